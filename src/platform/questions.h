@@ -1,0 +1,58 @@
+#pragma once
+// Message boxes, input boxes and file pickers. Texts are UTF-8.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class TButtons { Ok, OkCancel, YesNo, YesNoCancel, AbortRetryIgnore, RetryCancel };
+enum class TAnswer { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
+enum class TIcon { None, Information, Warning, Error, Question };
+
+class IQuestions {
+public:
+    virtual ~IQuestions() = default;
+    // `safe` is the answer a run without a window takes (keep, do not
+    // overwrite, do not delete).
+    virtual TAnswer Ask(const std::string& text, const std::string& caption, TButtons buttons, TIcon icon,
+                        TAnswer safe) = 0;
+    // A message with OK only.
+    virtual void Show(const std::string& text, const std::string& caption, TIcon icon) = 0;
+    virtual std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
+                                                const std::string& initial) = 0;
+    // Filters in the "説明 (*.pgj)|*.pgj" form. None means Cancel.
+    virtual std::optional<std::string> PickOpenFile(const std::string& caption, const std::string& filter,
+                                                    const std::string& folder) = 0;
+    virtual std::optional<std::string> PickSaveFile(const std::string& caption, const std::string& filter,
+                                                    const std::string& folder, const std::string& name) = 0;
+    virtual std::optional<std::string> PickFolder(const std::string& caption, const std::string& folder) = 0;
+
+    void Warn(const std::string& text) { Show(text, "", TIcon::Warning); }
+};
+
+// Answers every question with its safe choice and writes question and
+// answer to a sink (standard error, or a run log); pickers answer Cancel.
+class TBatchQuestions : public IQuestions {
+public:
+    using Sink = void (*)(const std::string& line);
+    explicit TBatchQuestions(Sink sink = nullptr);
+    TAnswer Ask(const std::string& text, const std::string& caption, TButtons buttons, TIcon icon,
+                TAnswer safe) override;
+    void Show(const std::string& text, const std::string& caption, TIcon icon) override;
+    std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
+                                        const std::string& initial) override;
+    std::optional<std::string> PickOpenFile(const std::string& caption, const std::string& filter,
+                                            const std::string& folder) override;
+    std::optional<std::string> PickSaveFile(const std::string& caption, const std::string& filter,
+                                            const std::string& folder, const std::string& name) override;
+    std::optional<std::string> PickFolder(const std::string& caption, const std::string& folder) override;
+
+private:
+    void Log(const std::string& line);
+    Sink sink_;
+};
+
+const char* AnswerName(TAnswer answer);
+
+}  // namespace platform

@@ -1,0 +1,134 @@
+#pragma once
+// An ordered list of clipboard records that owns them, with the record
+// stream in its two forms: raw (the clipboard formats) and zlib-compressed
+// (stored page bodies and undo data).
+//
+// Raw record stream:
+//   int32 count, then per record its kind byte and its fields
+//   03 00 00 00 | 00 41 00 00 ... (char 'A') | 01 02 01 01 ... (line break)
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "commands/cbrd.h"
+
+namespace platform {
+class IClipboard;
+}
+
+namespace commands {
+
+// The private clipboard formats: every copy carries the first; a copied
+// block of cells (first record a TCbrdCellSelect) also the second.
+inline constexpr const char* kCbrdFormat = "PagoreenVer0200";
+inline constexpr const char* kCbrdCellsFormat = "PagoreenVer0200_2";
+
+class TCbrdList {
+public:
+    explicit TCbrdList(int32_t owner = 0) : Owner(owner) {}
+    ~TCbrdList() = default;
+    TCbrdList(const TCbrdList&) = delete;
+    TCbrdList& operator=(const TCbrdList&) = delete;
+
+    int32_t Owner;                             // id of the page item; 0 none
+    int32_t DataVersion = kCbrdDataVersion;    // version of the data being read
+    int32_t Cursor = 0;                        // next record for sequential reading
+
+    int32_t Count() const { return static_cast<int32_t>(records_.size()); }
+    TCbrd* Items(int32_t index) const;         // null when out of range
+    int32_t TotalSize() const { return totalSize_; }
+
+    // The list takes the record and becomes its List.
+    TCbrd* Add(std::unique_ptr<TCbrd> record);
+    TCbrd* Insert(int32_t index, std::unique_ptr<TCbrd> record);
+    void Delete(int32_t index);
+    void Clear();
+    // Hands a record out of the list (it keeps no List).
+    std::unique_ptr<TCbrd> Extract(int32_t index);
+
+    // Sequential reading while pasting.
+    TCbrd* Next();
+    void Back();
+    void Skip();
+    void Rewind() { Cursor = 0; }
+
+    TCbrdHead* FindHead() const;
+
+    // Appends a copy of every record of `source`.
+    void Assign(const TCbrdList& source);
+    // Clears and copies the records of one table cell from source.Cursor to
+    // the next TCbrdCell outside a nested table; source.Cursor ends there.
+    void AssignCell(TCbrdList& source);
+    // Same records, field by field.
+    bool SameAs(const TCbrdList& other) const;
+
+    // Raw record stream in the current form.
+    std::string SaveToBytes() const;
+    // Reads a raw stream into the (cleared) list honouring DataVersion.
+    // Kinds 0-22 become records; a kind-23 header is read and kept only when
+    // `keepCellSelect`, otherwise its 8 bytes are skipped. An unknown kind or
+    // a short read stops reading: the complete records stay and the answer
+    // is false.
+    bool LoadFromBytes(std::string_view raw, bool keepCellSelect = false);
+
+    // Stored form: the raw stream, zlib-compressed (level 1).
+    std::string SaveToStream() const;
+    void SaveToStream(std::string& stream) const { stream = SaveToStream(); }
+    // The inverse; an empty stream is an empty list and true. Damage
+    // (inflate failure, short read, unknown kind) answers false and keeps
+    // every complete record read before it.
+    bool LoadFromStream(std::string_view stream);
+
+    // The reference mask of a stored page for one item, without keeping a
+    // list; 0 for a stream that fails to inflate.
+    static uint16_t ScanReferenceKinds(int32_t item, std::string_view stream,
+                                       int32_t dataVersion = kCbrdDataVersion);
+
+    // Plain text of all records (AppendText in order).
+    std::string PlainText() const;
+    std::u16string PlainWideText() const;
+
+    // The platform clipboard (Services().clipboard unless one is given).
+    void CopyToClipboard() const;
+    void CopyToClipboard(platform::IClipboard& clipboard) const;
+    // Clears the list, then reads "PagoreenVer0200" or, without it, the plain
+    // text. `noHalf` widens half-width katakana first (code page 932 only).
+    void PasteFromClipboard(int codePage, bool noHalf = false);
+    void PasteFromClipboard(platform::IClipboard& clipboard, int codePage, bool noHalf = false);
+    // Reads only "PagoreenVer0200_2"; answers the block's (cols, rows), or
+    // (0, 0) with an empty list when the format is missing.
+    std::pair<int32_t, int32_t> PasteCellsFromClipboard();
+    std::pair<int32_t, int32_t> PasteCellsFromClipboard(platform::IClipboard& clipboard);
+    // Plain text to records: CR a line break, other codes below 32 dropped,
+    // every other character a TCbrdChar with default attributes.
+    void AppendPlainText(std::string_view text, int codePage, bool noHalf = false);
+
+    // The reference operations over every record, in order.
+    void AddItemUses(ICbrdProject& project) const;
+    bool RefersToAny(const TItemIds& items) const;  // stops at the first true
+    uint16_t MarkReferenceKinds(int32_t item) const;
+    void RemapItems(const TItemPairs& pairs);
+    void ResolveLinks(const ICbrdProject& project);
+    // Project maintenance: characters, images, embedded objects, form starts
+    // and applets drop their references; tables, cells and the head are left
+    // as they are but a reference of theirs counts as a change.
+    bool Unlink(const TItemIds& items, bool keepAddress, const ICbrdProject& project);
+    void EnumReferences(const TReferenceCallback& callback) const;
+    TItemIds CollectItems() const;
+    TItemIds CollectItemsWithoutForms() const;
+
+private:
+    void SetOwnerOf(TCbrd& record);
+
+    std::vector<std::unique_ptr<TCbrd>> records_;
+    int32_t totalSize_ = 0;
+};
+
+// Half-width katakana bytes (0xA1-0xDF) to their full-width CP932 form one
+// by one; voiced marks stay separate (ｶﾞ gives カ and ゛).
+std::string WidenHalfKanaSeparately(std::string_view sjis);
+
+}  // namespace commands

@@ -1,0 +1,62 @@
+#pragma once
+// Byte-level reading and writing of record streams: little-endian int32,
+// bytes, 16-bit character codes and length-prefixed strings.
+//
+// The reader never trusts a count: a length that exceeds the bytes left
+// fails the read before anything is allocated, and once a read has failed
+// every further read fails too, so a damaged stream cannot make a record
+// read past its end or allocate on a forged length.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace commands {
+
+class TCbrdReader {
+public:
+    explicit TCbrdReader(std::string_view bytes) : bytes_(bytes) {}
+
+    bool ReadByte(uint8_t& value);
+    bool ReadInt(int32_t& value);
+    bool ReadChar16(uint16_t& value);
+    // int32 byte count, then the bytes; a count of 0 or less is empty.
+    bool ReadString(std::string& value);
+    bool SkipBytes(size_t count);
+
+    bool Failed() const { return failed_; }
+    size_t Position() const { return pos_; }
+    size_t Remaining() const { return bytes_.size() - pos_; }
+    bool AtEnd() const { return pos_ >= bytes_.size(); }
+
+private:
+    bool Take(size_t count, const char*& out);
+
+    std::string_view bytes_;
+    size_t pos_ = 0;
+    bool failed_ = false;
+};
+
+class TCbrdWriter {
+public:
+    explicit TCbrdWriter(std::string& out) : out_(out) {}
+
+    void WriteByte(uint8_t value) { out_.push_back(static_cast<char>(value)); }
+    void WriteInt(int32_t value);
+    void WriteChar16(uint16_t value);
+    void WriteString(std::string_view value);
+
+    std::string& Bytes() { return out_; }
+
+private:
+    std::string& out_;
+};
+
+// zlib form of a record stream: deflate level 1 with the zlib header.
+std::string CompressRecordStream(std::string_view raw);
+// Inflates `compressed`; answers false when the data is damaged or cut
+// short, with `out` holding everything inflated up to that point. Empty
+// input inflates to nothing and answers true.
+bool DecompressRecordStream(std::string_view compressed, std::string& out);
+
+}  // namespace commands

@@ -21,7 +21,10 @@
 //   "stall-stor"      STOR accepts the data connection but stops reading
 //   "pasv-address=IP" the passive listener binds IP (e.g. 127.0.0.2) and the
 //                     PASV reply names it
-//   "delay-reply=CMD:MS" CMD is answered only after MS milliseconds
+//   "delay-reply=CMD:MS" CMD is carried out only after MS milliseconds
+//   "listing=FILE"    LIST sends the bytes of FILE unchanged (any layout or
+//                     encoding); keep FILE outside the served folder
+// Command lines and replies are CP932 on the wire; names on disk are UTF-8.
 #include <string>
 #include <vector>
 
@@ -42,7 +45,7 @@ public:
     std::string portText() const { return std::to_string(port_); }
     const std::string& root() const { return root_; }
     // Every command line the server received so far, in order ("PASS" with
-    // its argument as sent), from all sessions.
+    // its argument as sent), from all sessions; UTF-8.
     std::vector<std::string> commands() const;
 
 private:

@@ -1,0 +1,39 @@
+#pragma once
+// What the main window needs of the project itself: reading, writing,
+// merging and packaging the project file, and emptying it. The main window
+// keeps the file name, the changed flag and the history; the session keeps
+// the items.
+#include <string>
+
+namespace shell {
+
+class IProjectSession {
+public:
+    virtual ~IProjectSession() = default;
+    // Reads the project file in place of the current project; false when it
+    // cannot be read (the project is then left empty).
+    virtual bool Load(const std::string& path) = 0;
+    // The operations below raise common::TUserError with the message to show
+    // when they fail.
+    virtual void Save(const std::string& path) = 0;
+    // Reads another project file and merges its items into this one.
+    virtual void Import(const std::string& path) = 0;
+    // Copies every source file into the folder of `projectPath`.
+    virtual void PackageSave(const std::string& projectPath) = 0;
+    virtual void Clear() = 0;
+    virtual bool IsEmpty() const = 0;
+};
+
+// Holds no items: loading succeeds, saving writes nothing. Stands in until
+// the main window is given the real project.
+class TNullProjectSession : public IProjectSession {
+public:
+    bool Load(const std::string&) override { return true; }
+    void Save(const std::string&) override {}
+    void Import(const std::string&) override {}
+    void PackageSave(const std::string&) override {}
+    void Clear() override {}
+    bool IsEmpty() const override { return true; }
+};
+
+}  // namespace shell

@@ -1,5 +1,6 @@
 #pragma once
 // Message boxes, input boxes and file pickers. Texts are UTF-8.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,9 +34,14 @@ public:
 
 // Answers every question with its safe choice and writes question and
 // answer to a sink (standard error, or a run log); pickers answer Cancel.
+// Each question becomes one line "caption: text → answer" with line breaks
+// of the text written as spaces. When `safe` is not one of the offered
+// buttons, the most cautious offered one is taken (Cancel, No, Ignore, OK).
 class TBatchQuestions : public IQuestions {
 public:
-    using Sink = void (*)(const std::string& line);
+    // Takes one line without its line end. A plain function or a lambda
+    // holding a run log both fit.
+    using Sink = std::function<void(const std::string& line)>;
     explicit TBatchQuestions(Sink sink = nullptr);
     TAnswer Ask(const std::string& text, const std::string& caption, TButtons buttons, TIcon icon,
                 TAnswer safe) override;
@@ -53,6 +59,9 @@ private:
     Sink sink_;
 };
 
+// "OK", "Cancel", "Yes", "No", "Abort", "Retry", "Ignore".
 const char* AnswerName(TAnswer answer);
+// Whether `buttons` offers `answer`.
+bool ButtonsOffer(TButtons buttons, TAnswer answer);
 
 }  // namespace platform

@@ -14,7 +14,8 @@ public:
     virtual bool ShowInFolder(const std::string& path) = 0;
     // Starts without waiting.
     virtual bool StartProgram(const std::string& program, const std::vector<std::string>& args) = 0;
-    // Starts and waits, calling `pump` while waiting; -1 when it could not start.
+    // Starts and waits (a windowed implementation keeps its windows painted
+    // meanwhile); answers the exit code, -1 when it could not start.
     virtual int RunProgramAndWait(const std::string& program, const std::vector<std::string>& args) = 0;
 };
 
@@ -32,6 +33,8 @@ public:
     bool StartProgram(const std::string& program, const std::vector<std::string>& args) override;
     int RunProgramAndWait(const std::string& program, const std::vector<std::string>& args) override;
     std::vector<TCall> calls;
+    bool result = true;  // what the open and start calls answer
+    int exitCode = 0;    // what RunProgramAndWait answers
 };
 
 // Starts real processes with posix_spawn (used without Qt).

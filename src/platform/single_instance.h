@@ -11,11 +11,13 @@ public:
     ~TSingleInstance();
     TSingleInstance(const TSingleInstance&) = delete;
     TSingleInstance& operator=(const TSingleInstance&) = delete;
-    // False when another process holds the lock.
-    bool Acquired() const { return fd_ >= 0; }
+    // False when another process holds the lock. A lock file that cannot
+    // be created at all does not keep the program from running.
+    bool Acquired() const { return !heldElsewhere_; }
 
 private:
     int fd_ = -1;
+    bool heldElsewhere_ = false;
 };
 
 }  // namespace platform

@@ -23,6 +23,8 @@ public:
     // int32 byte count, then the bytes; a count of 0 or less is empty.
     bool ReadString(std::string& value);
     bool SkipBytes(size_t count);
+    // Marks the stream damaged (a count that cannot be right).
+    void Fail() { failed_ = true; }
 
     bool Failed() const { return failed_; }
     size_t Position() const { return pos_; }

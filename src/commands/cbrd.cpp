@@ -1,0 +1,418 @@
+#include "commands/cbrd.h"
+
+#include "commands/cbrd_fields.h"
+#include "commands/cbrd_list.h"
+#include "commands/cbrd_stream.h"
+#include "common/codepage.h"
+#include "common/convert.h"
+
+namespace commands {
+
+bool TLinkStyle::operator==(const TLinkStyle& other) const {
+    bool sameItem = ItemId == other.ItemId || (ItemId <= 0 && other.ItemId <= 0);
+    return sameItem && Anchor == other.Anchor && Url == other.Url && Target == other.Target &&
+           LinkExtra == other.LinkExtra && LinkAccessKey == other.LinkAccessKey;
+}
+
+TRubyParts SplitRuby(const std::string& ruby, int codePage) {
+    TRubyParts parts;
+    size_t first = common::FindChar(ruby, '\\', 0, codePage);
+    parts.Text = ruby.substr(0, first);
+    if (first == std::string::npos) return parts;
+    size_t second = common::FindChar(ruby, '\\', first + 1, codePage);
+    std::string open = ruby.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    if (!open.empty()) parts.Open = open;
+    if (second != std::string::npos) {
+        std::string close = ruby.substr(second + 1);
+        if (!close.empty()) parts.Close = close;
+    }
+    return parts;
+}
+
+std::string JoinRuby(const std::string& text, const std::string& open, const std::string& close) {
+    std::string ruby = text;
+    if (!open.empty()) ruby += "\\" + open;
+    if (!close.empty()) ruby += (open.empty() ? "\\(" : "") + std::string("\\") + close;
+    return ruby;
+}
+
+void TCbrdFieldVisitor::Link(const char* name, TLinkStyle& value) {
+    BeginGroup(name);
+    Int("ItemId", value.ItemId);
+    String("Anchor", value.Anchor);
+    String("Url", value.Url);
+    String("Target", value.Target);
+    String("LinkExtra", value.LinkExtra);
+    if (Above(231)) String("LinkAccessKey", value.LinkAccessKey);
+    EndGroup();
+}
+
+// ---- the field visitors behind reading, writing, copying and sizing ----
+
+void TCbrdReadVisitor::Byte(const char*, uint8_t& value) { in_.ReadByte(value); }
+void TCbrdReadVisitor::Int(const char*, int32_t& value) { in_.ReadInt(value); }
+void TCbrdReadVisitor::Char16(const char*, uint16_t& value) { in_.ReadChar16(value); }
+void TCbrdReadVisitor::String(const char*, std::string& value) { in_.ReadString(value); }
+void TCbrdReadVisitor::Strings(const char*, std::vector<std::string>& value) {
+    value.clear();
+    int32_t count = 0;
+    if (!in_.ReadInt(count) || count <= 0) return;
+    // Each string takes at least its 4-byte length: a count beyond that is
+    // damage, refused before anything is reserved.
+    if (static_cast<size_t>(count) > in_.Remaining() / 4) {
+        in_.Fail();
+        return;
+    }
+    value.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count && !in_.Failed(); ++i) {
+        std::string line;
+        if (in_.ReadString(line)) value.push_back(std::move(line));
+    }
+}
+
+void TCbrdWriteVisitor::Byte(const char*, uint8_t& value) { out_.WriteByte(value); }
+void TCbrdWriteVisitor::Int(const char*, int32_t& value) { out_.WriteInt(value); }
+void TCbrdWriteVisitor::Char16(const char*, uint16_t& value) { out_.WriteChar16(value); }
+void TCbrdWriteVisitor::String(const char*, std::string& value) { out_.WriteString(value); }
+void TCbrdWriteVisitor::Strings(const char*, std::vector<std::string>& value) {
+    out_.WriteInt(static_cast<int32_t>(value.size()));
+    for (const auto& line : value) out_.WriteString(line);
+}
+
+void TCbrdSizeVisitor::Strings(const char*, std::vector<std::string>& value) {
+    size += 4;
+    for (const auto& line : value) size += 4 + static_cast<int32_t>(line.size());
+}
+
+// ---- the base record ----
+
+namespace {
+// Field visitors only read through the reference they are given; the const
+// record is never changed by the writer or the size visitor.
+TCbrd& Mutable(const TCbrd& record) { return const_cast<TCbrd&>(record); }
+
+std::string FieldBytes(const TCbrd& record) {
+    std::string bytes;
+    TCbrdWriter writer(bytes);
+    TCbrdWriteVisitor visitor(writer);
+    Mutable(record).VisitFields(visitor);
+    return bytes;
+}
+}  // namespace
+
+int32_t TCbrd::GetSize() const {
+    TCbrdSizeVisitor visitor;
+    Mutable(*this).VisitFields(visitor);
+    return visitor.size;
+}
+
+int32_t TCbrd::OwnerId() const { return List ? List->Owner : 0; }
+
+void TCbrd::WriteTo(TCbrdWriter& out) {
+    out.WriteByte(GetKind());
+    TCbrdWriteVisitor visitor(out);
+    VisitFields(visitor);
+}
+
+bool TCbrd::ReadFrom(TCbrdReader& in) {
+    return ReadFrom(in, List ? List->DataVersion : kCbrdDataVersion);
+}
+
+bool TCbrd::ReadFrom(TCbrdReader& in, int32_t dataVersion) {
+    TCbrdReadVisitor visitor(in, dataVersion);
+    VisitFields(visitor);
+    if (in.Failed()) return false;
+    AfterRead(dataVersion);
+    return true;
+}
+
+void TCbrd::Assign(const TCbrd& other) {
+    if (other.GetKind() != GetKind()) return;
+    std::string bytes = FieldBytes(other);
+    TCbrdReader reader(bytes);
+    TCbrdReadVisitor visitor(reader, kCbrdDataVersion);
+    VisitFields(visitor);
+}
+
+std::unique_ptr<TCbrd> TCbrd::Clone(TCbrdList* list) const {
+    auto copy = CreateSame(list);
+    copy->Assign(*this);
+    return copy;
+}
+
+bool TCbrd::SameAs(const TCbrd& other) const {
+    return GetKind() == other.GetKind() && FieldBytes(*this) == FieldBytes(other);
+}
+
+void TCbrd::AppendWideText(std::u16string& text) const {
+    std::string bytes;
+    AppendText(bytes);
+    for (char c : bytes) text.push_back(static_cast<unsigned char>(c));
+}
+
+bool TCbrd::RefersToAny(const TItemIds&) const { return false; }
+bool TCbrd::Unlink(const TItemIds&, bool, const ICbrdProject&) { return false; }
+
+// ---- field lists, in stream order ----
+
+void TCbrdChar::VisitFields(TCbrdFieldVisitor& v) {
+    v.Char16("Code", Code);
+    v.Byte("Style", Style);
+    v.Int("FontSize", FontSize);
+    v.Int("Color", Color);
+    v.String("FontName", FontName);
+    v.Link("Link", Link);
+    if (v.Above(230)) {
+        v.Byte("NoBreak", NoBreak);
+        v.String("Ruby", Ruby);
+    }
+}
+
+void TCbrdChar::AppendText(std::string& text) const {
+    if (Code > 0xFF) text.push_back(static_cast<char>(Code >> 8));
+    text.push_back(static_cast<char>(Code & 0xFF));
+}
+
+void TCbrdChar::AppendWideText(std::u16string& text) const {
+    std::string bytes;
+    AppendText(bytes);
+    std::string utf16 = common::FromShiftJis(bytes, common::TEncoding::Utf16Le).bytes;
+    for (size_t i = 0; i + 1 < utf16.size(); i += 2)
+        text.push_back(static_cast<char16_t>(static_cast<uint8_t>(utf16[i]) | (static_cast<uint8_t>(utf16[i + 1]) << 8)));
+}
+
+TCharStyle TCbrdChar::CharStyle() const {
+    TCharStyle style;
+    style.Style = Style;
+    style.Size = FontSize;
+    style.Color = Color;
+    style.Face = FontName;
+    style.NoBr = NoBreak;
+    style.Ruby = Ruby;
+    return style;
+}
+
+void TCbrdReturn::VisitFields(TCbrdFieldVisitor& v) {
+    v.Byte("BreakKind", BreakKind);
+    v.Byte("ParagraphType", ParagraphType);
+    v.Byte("Align", Align);
+    v.Int("ListLevel", ListLevel);
+    if (v.Above(224)) v.String("ExtraAttributes", ExtraAttributes);
+}
+
+void TCbrdImg::VisitFields(TCbrdFieldVisitor& v) {
+    v.Int("ItemId", ItemId);
+    v.Byte("Align", Align);
+    v.Int("Width", Width);
+    v.Int("Height", Height);
+    v.String("Alt", Alt);
+    v.Int("Border", Border);
+    v.Int("HSpace", HSpace);
+    v.Int("VSpace", VSpace);
+    v.Link("Link", Link);
+    v.Strings("MapLines", MapLines);
+    v.String("Others", Others);
+}
+
+void TCbrdHr::VisitFields(TCbrdFieldVisitor& v) {
+    v.Byte("Align", Align);
+    v.Byte("NoShade", NoShade);
+    v.Int("Width", Width);
+    v.Int("Size", Size);
+}
+
+void TCbrdMark::VisitFields(TCbrdFieldVisitor& v) { v.String("Name", Name); }
+
+void TCbrdTag::VisitFields(TCbrdFieldVisitor& v) { v.String("Text", Text); }
+
+void TCbrdEmbed::VisitFields(TCbrdFieldVisitor& v) {
+    if (v.Above(226)) v.Byte("Kind", Kind);
+    v.Int("ItemId", ItemId);
+    v.Int("Width", Width);
+    v.Int("Height", Height);
+    if (v.Above(226)) v.String("Params", Params);
+    v.String("Others", Others);
+}
+
+void TCbrdTable::VisitFields(TCbrdFieldVisitor& v) {
+    v.Int("Width", Width);
+    v.Int("Border", Border);
+    v.Int("CellSpacing", CellSpacing);
+    v.Byte("Align", Align);
+    v.Int("CellPadding", CellPadding);
+    v.Int("BgColor", BgColor);
+    v.Int("Background", Background);
+    v.String("Others", Others);
+}
+
+void TCbrdCell::VisitFields(TCbrdFieldVisitor& v) {
+    v.Byte("NewRow", NewRow);
+    v.Int("ColSpan", ColSpan);
+    v.Int("RowSpan", RowSpan);
+    v.Int("Width", Width);
+    v.Byte("VAlign", VAlign);
+    v.Int("BgColor", BgColor);
+    v.Int("Background", Background);
+    v.String("Others", Others);
+    if (v.Above(228)) v.Byte("Align", Align);
+    if (v.Above(229)) v.Byte("NoWrap", NoWrap);
+}
+
+void TCbrdHead::VisitFields(TCbrdFieldVisitor& v) {
+    v.Int("BaseFontSize", BaseFontSize);
+    v.Int("Text", Text);
+    v.Int("Link", Link);
+    v.Int("VLink", VLink);
+    v.Int("ALink", ALink);
+    v.Int("BgColor", BgColor);
+    v.Int("Background", Background);
+    v.Int("BgSound", BgSound);
+    v.Int("BgSoundLoop", BgSoundLoop);
+    v.String("Title", Title);
+    v.String("HeadExtras", HeadExtras);
+    if (v.Above(200)) v.String("BodyAttrs", BodyAttrs);
+    if (v.Above(227)) {
+        v.Int("LeftMargin", LeftMargin);
+        v.Int("TopMargin", TopMargin);
+    }
+    if (v.Above(231)) {
+        v.Byte("TargetMode", TargetMode);
+        v.String("Charset", Charset);
+    }
+}
+
+void TCbrdHead::AfterRead(int32_t dataVersion) {
+    if (dataVersion < 232) CutCharsetMeta(HeadExtras, Charset);
+}
+
+void TCbrdInputBegin::VisitFields(TCbrdFieldVisitor& v) {
+    v.Int("ItemId", ItemId);
+    v.String("Action", Action);
+    v.Byte("Method", Method);
+    v.String("Name", Name);
+    v.String("Target", Target);
+    v.String("EncType", EncType);
+    v.String("Others", Others);
+}
+
+void TCbrdInputText::VisitFields(TCbrdFieldVisitor& v) {
+    v.String("Name", Name);
+    v.Int("Size", Size);
+    v.Int("MaxLength", MaxLength);
+    v.String("Value", Value);
+    v.Byte("Password", Password);
+    v.String("Others", Others);
+    if (v.Above(231)) v.String("AccessKey", AccessKey);
+}
+
+void TCbrdInputTexts::VisitFields(TCbrdFieldVisitor& v) {
+    v.String("Name", Name);
+    v.Int("Cols", Cols);
+    v.Int("Rows", Rows);
+    v.String("Value", Value);
+    v.String("Others", Others);
+    if (v.Above(231)) v.String("AccessKey", AccessKey);
+}
+
+void TCbrdInputCheck::VisitFields(TCbrdFieldVisitor& v) {
+    v.String("Name", Name);
+    v.String("Value", Value);
+    v.Byte("Checked", Checked);
+    v.Byte("Radio", Radio);
+    v.String("Others", Others);
+    if (v.Above(231)) v.String("AccessKey", AccessKey);
+}
+
+void TCbrdInputSelect::VisitFields(TCbrdFieldVisitor& v) {
+    v.String("Name", Name);
+    v.Int("Size", Size);
+    v.Byte("Multiple", Multiple);
+    v.String("Options", Options);
+    v.String("Others", Others);
+}
+
+void TCbrdInputButton::VisitFields(TCbrdFieldVisitor& v) {
+    v.String("Name", Name);
+    v.Byte("ButtonKind", ButtonKind);
+    v.String("Value", Value);
+    v.String("Others", Others);
+    if (v.Above(231)) v.String("AccessKey", AccessKey);
+}
+
+void TCbrdInputHide::VisitFields(TCbrdFieldVisitor& v) {
+    v.String("Name", Name);
+    v.String("Value", Value);
+    v.String("Others", Others);
+}
+
+void TCbrdInputImg::VisitFields(TCbrdFieldVisitor& v) {
+    TCbrdImg::VisitFields(v);
+    v.String("Name", Name);
+}
+
+void TCbrdInputFile::VisitFields(TCbrdFieldVisitor& v) {
+    v.String("Name", Name);
+    v.String("Others", Others);
+}
+
+void TCbrdApplet::VisitFields(TCbrdFieldVisitor& v) {
+    v.Int("ItemId", ItemId);
+    v.String("Alt", Alt);
+    v.String("Name", Name);
+    v.Int("Width", Width);
+    v.Int("Height", Height);
+    v.Int("HSpace", HSpace);
+    v.Int("VSpace", VSpace);
+    v.String("Params", Params);
+    v.String("Others", Others);
+}
+
+void TCbrdMarqueeBegin::VisitFields(TCbrdFieldVisitor& v) {
+    v.Byte("Align", Align);
+    v.Byte("Behavior", Behavior);
+    v.Byte("Direction", Direction);
+    v.Int("ScrollDelay", ScrollDelay);
+    v.Int("ScrollAmount", ScrollAmount);
+    v.Int("Loop", Loop);
+    v.Int("Width", Width);
+    v.Int("Height", Height);
+    v.Int("BgColor", BgColor);
+    v.String("Others", Others);
+}
+
+void TCbrdCellSelect::VisitFields(TCbrdFieldVisitor& v) {
+    v.Int("Cols", Cols);
+    v.Int("Rows", Rows);
+}
+
+std::unique_ptr<TCbrd> CreateCbrd(uint8_t kind, TCbrdList* list) {
+    switch (kind) {
+        case 0: return std::make_unique<TCbrdChar>(list);
+        case 1: return std::make_unique<TCbrdReturn>(list);
+        case 2: return std::make_unique<TCbrdImg>(list);
+        case 3: return std::make_unique<TCbrdHr>(list);
+        case 4: return std::make_unique<TCbrdMark>(list);
+        case 5: return std::make_unique<TCbrdTag>(list);
+        case 6: return std::make_unique<TCbrdEmbed>(list);
+        case 7: return std::make_unique<TCbrdTable>(list);
+        case 8: return std::make_unique<TCbrdCell>(list);
+        case 9: return std::make_unique<TCbrdHead>(list);
+        case 10: return std::make_unique<TCbrdInputBegin>(list);
+        case 11: return std::make_unique<TCbrdInputEnd>(list);
+        case 12: return std::make_unique<TCbrdInputText>(list);
+        case 13: return std::make_unique<TCbrdInputTexts>(list);
+        case 14: return std::make_unique<TCbrdInputCheck>(list);
+        case 15: return std::make_unique<TCbrdInputSelect>(list);
+        case 16: return std::make_unique<TCbrdInputButton>(list);
+        case 17: return std::make_unique<TCbrdInputHide>(list);
+        case 18: return std::make_unique<TCbrdInputImg>(list);
+        case 19: return std::make_unique<TCbrdInputFile>(list);
+        case 20: return std::make_unique<TCbrdApplet>(list);
+        case 21: return std::make_unique<TCbrdMarqueeBegin>(list);
+        case 22: return std::make_unique<TCbrdMarqueeEnd>(list);
+        case 23: return std::make_unique<TCbrdCellSelect>(list);
+        default: return nullptr;
+    }
+}
+
+}  // namespace commands

@@ -2,7 +2,9 @@
 // Character-set conversion at the edges of the programs. Everything inside
 // is CP932 bytes (Shift_JIS as Windows has it); widgets get UTF-16 and the
 // file system UTF-8. Characters a target cannot hold are substituted and
-// counted in text; never silently dropped or truncated.
+// counted in text; never silently dropped or truncated. A byte sequence that
+// is broken in the source is substituted and counted the same way, and
+// conversion goes on with the next character.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,13 +36,16 @@ std::string Utf8ToSjis(std::string_view utf8, int* substituted = nullptr);
 // For file names: the conversion only when every character maps, else none.
 std::optional<std::string> Utf8ToSjisExact(std::string_view utf8);
 std::optional<std::string> SjisToUtf8Exact(std::string_view sjis);
+// CP932 <-> UTF-16 for widgets, with substitution.
+std::u16string SjisToUtf16(std::string_view sjis);
+std::string Utf16ToSjis(std::u16string_view text, int* substituted = nullptr);
 
 // Half-width katakana (0xA1-0xDF, with voiced-sound marks combined) to
 // full-width CP932 katakana; everything else unchanged.
 std::string HalfToFullKana(std::string_view sjis);
 
 // Guesses the encoding of raw page bytes (BOM, escape sequences, byte
-// statistics); Shift_JIS when nothing else fits.
+// statistics); Shift_JIS when nothing else fits. Plain ASCII is Shift_JIS.
 TEncoding DetectEncoding(std::string_view bytes);
 
 }  // namespace common

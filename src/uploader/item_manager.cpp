@@ -1,0 +1,210 @@
+#include "uploader/item_manager.h"
+
+#include "common/codepage.h"
+#include "common/convert.h"
+#include "common/fileutil.h"
+#include "common/format.h"
+#include "common/inifile.h"
+#include "platform/services.h"
+#include "uploader/items.h"
+#include "uploader/loglist.h"
+#include "uploader/version.h"
+#include "uploader/vtftp.h"
+
+namespace uploader {
+
+namespace {
+
+// Remote paths are CP932 on the wire; the log and message boxes take UTF-8.
+std::string Shown(const std::string& remote) { return common::SjisToUtf8(remote); }
+
+void ShowMessage(const std::string& text, platform::TIcon icon) {
+    platform::Services().questions->Show(text, kProgramName, icon);
+}
+
+// Saves the transfer record however the run ends.
+class TRecordSaver {
+public:
+    explicit TRecordSaver(TLogList& record) : record_(record) {}
+    ~TRecordSaver() { record_.Save(); }
+
+private:
+    TLogList& record_;
+};
+
+std::string WithoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+TItemManager::TItemManager(std::string profileName, std::string settingsPath, TVtFtp& ftp, TLogList& record,
+                           ITransferProgress* progress)
+    : profileName_(std::move(profileName)),
+      settingsPath_(std::move(settingsPath)),
+      ftp_(ftp),
+      record_(record),
+      engine_(ftp, record, progress) {
+    common::TIniFile ini(settingsPath_, 0600);
+    profile_ = ReadRunProfile(ini.Snapshot(), profileName_);
+    if (!common::DirectoryExists(profile_.Local)) {
+        Play(TSoundEvent::Error);
+        ShowMessage(profile_.Local + "\r\n\r\n" + "転送元のﾊﾟｽが存在しません", platform::TIcon::Error);
+        return;
+    }
+    // The restriction holds for this run only.
+    ConsumeUploadKeys(ini, profileName_, profile_.UploadKeys);
+    excludeList_ = TExcludeList::ForRun(profile_.Ignore);
+    deleteMode_ = profile_.Delete;
+    engine_.OverMode = profile_.Over;
+    engine_.MeasureOffset = profile_.CheckDate;
+    engine_.TimeOffset = profile_.Time;
+    engine_.SetToleranceMinutes(profile_.Latitude);
+    engine_.LoadAsciiExts(profile_.Ascii);
+    ready_ = true;
+}
+
+TItemManager::~TItemManager() = default;
+
+bool TItemManager::Run() {
+    if (!ready_) return false;
+    failed_ = false;
+    const TRunProfile current = ReadRunProfile(common::TIniFile(settingsPath_).Snapshot(), profileName_);
+    const TPermList perms = TPermList::FromValues(current.PermValues);
+
+    TRecordSaver saver(record_);
+    record_.SelectHost(profile_.Host);
+    std::unique_ptr<TFolderItem> root = BuildTree(perms, current.IgnorePerm);
+    if (!Connect()) return false;
+    if (!ftp_.CurrentDir(remoteRoot_)) return false;
+    if (remoteRoot_.empty() || remoteRoot_.back() != '/') remoteRoot_ += '/';
+    const bool completed = root->Update();
+    return completed && !failed_;
+}
+
+std::unique_ptr<TFolderItem> TItemManager::BuildTree(const TPermList& perms, bool ignorePerm) {
+    TTreeContext context{*this, perms, ignorePerm, profile_.UploadOnly, {}};
+    return std::make_unique<TFolderItem>(context, WithoutTrailingSlash(profile_.Local), "");
+}
+
+bool TItemManager::Connect() {
+    return ftp_.Connect(profile_.Host, profile_.User, profile_.ProxyPort, profile_.Proxy, profile_.Pasv, profile_.Port,
+                        profile_.Dir, profile_.Pass);
+}
+
+bool TItemManager::SaveMeasuredOffset() {
+    if (engine_.OverMode != kOverwriteNewer || !profile_.CheckDate || engine_.MeasureOffset) return false;
+    common::TIniFile ini(settingsPath_, 0600);
+    return WriteMeasuredOffset(ini, profileName_, engine_.TimeOffset);
+}
+
+bool TItemManager::IsExcluded(const std::string& dir, const std::string& name, bool isDir) const {
+    if (excludeList_.Entries().empty()) return false;
+    std::string path = JoinRemote(dir, name);
+    if (isDir) path += '/';
+    return excludeList_.Matches(path, remoteRoot_);
+}
+
+bool TItemManager::OfferDeletion(const std::string& dir, const TVtFile& entry) {
+    if (!profile_.UploadOnly.empty()) return true;
+    if (deleteMode_ != kDeleteAll && deleteMode_ != kDeleteAsk) return true;
+    const std::string path = JoinRemote(dir, entry.Name);
+    const bool dotName = !entry.Name.empty() && entry.Name.front() == '.';
+    if (deleteMode_ == kDeleteAsk || dotName) {
+        Play(TSoundEvent::Question);
+        const std::string kind = entry.IsDir ? "ﾃﾞｨﾚｸﾄﾘ" : "ﾌｧｲﾙ";
+        const std::string text =
+            dotName ? common::Format("%s\r\n%s\r\nを削除しますか？\r\n(ﾋﾟﾘｵﾄﾞで始まるﾌｧｲﾙは重要なﾌｧｲﾙである場合があります)",
+                                     {kind, Shown(path)})
+                    : common::Format("%s\r\n%s\r\nを削除しますか？", {kind, Shown(path)});
+        // Only an explicit Yes deletes; a closed box keeps the entry.
+        const platform::TAnswer answer = platform::Services().questions->Ask(
+            text, kProgramName, platform::TButtons::YesNo, platform::TIcon::Question, platform::TAnswer::No);
+        if (answer != platform::TAnswer::Yes) return true;
+    }
+    const bool removed = entry.IsDir ? ftp_.RemoveTree(dir, entry.Name) : ftp_.DeleteFile(dir, entry.Name);
+    if (!removed) {
+        ReportFailure(common::Format("%s\r\nの削除に失敗しました", {Shown(path)}));
+        // A removal that failed half-way may have left us below `dir`.
+        ftp_.ChangeDir(dir);
+        return false;
+    }
+    record_.Forget(entry.IsDir ? path + "/" : path);
+    Log(common::Format(entry.IsDir ? "ﾃﾞｨﾚｸﾄﾘ \"%s\" を削除" : "ﾌｧｲﾙ \"%s\" を削除", {Shown(path)}));
+    return true;
+}
+
+bool TItemManager::CreateRemoteDir(const std::string& dir, const TItem& folder) {
+    const std::string path = JoinRemote(dir, folder.RemoteName);
+    if (!ftp_.MakeDir(dir, folder.RemoteName)) {
+        ReportFailure(common::Format("%s\r\nの作成に失敗しました", {Shown(path)}));
+        return false;
+    }
+    Log(common::Format("ﾃﾞｨﾚｸﾄﾘ \"%s\" を作成", {Shown(path)}));
+    return true;
+}
+
+bool TItemManager::UploadChild(const std::string& dir, const TItem& file, const TVtFile* remote,
+                               std::string& currentPerm) {
+    const std::string path = JoinRemote(dir, file.RemoteName);
+    bool uploaded = false;
+    bool ok = false;
+    if (remote) {
+        // A listing without permissions gives no text: nothing to restore.
+        currentPerm = common::SameText(file.Permission, "Ignore") ? "" : remote->PermText();
+        ok = engine_.UploadKnownFile(file.LocalPath, dir, uploaded, true, currentPerm, remote->Size, remote->Time);
+    } else {
+        ok = engine_.UploadNewFile(file.LocalPath, dir, uploaded, true);
+    }
+    if (!ok) {
+        Play(TSoundEvent::Error);
+        Log(common::Format("\"%s\" のｱｯﾌﾟﾛｰﾄﾞに失敗", {Shown(path)}));
+        return false;
+    }
+    if (uploaded) {
+        Log(common::Format("\"%s\" をｱｯﾌﾟﾛｰﾄﾞ", {Shown(path)}));
+        currentPerm.clear();
+    }
+    return true;
+}
+
+void TItemManager::ApplyPermission(const std::string& dir, const TItem& item, const std::string& currentPerm) {
+    if (item.Permission.empty() || common::SameText(item.Permission, "Ignore")) return;
+    if (item.Permission == currentPerm) return;
+    const std::string path = JoinRemote(dir, item.RemoteName);
+    if (ftp_.Chmod(dir, item.RemoteName, item.Permission)) {
+        Log(common::Format("\"%s\" のﾊﾟｰﾐｯｼｮﾝを %s に設定", {Shown(path), item.Permission}));
+    } else {
+        Play(TSoundEvent::Error);
+        Log(common::Format("\"%s\" のﾊﾟｰﾐｯｼｮﾝ設定に失敗", {Shown(path)}));
+    }
+}
+
+void TItemManager::ReportUnreadableFolder(const std::string& dir, const TItem& folder) {
+    // A folder we cannot list is not an empty folder: nothing below it may
+    // be deleted, and the run must not claim success.
+    Play(TSoundEvent::Error);
+    ShowMessage(common::Format("ﾌｫﾙﾀﾞ\r\n%s\r\nは開けません", {folder.LocalPath}), platform::TIcon::Error);
+    Log(common::Format("\"%s\" のｱｯﾌﾟﾛｰﾄﾞに失敗", {Shown(dir)}));
+    failed_ = true;
+}
+
+void TItemManager::ReportFailure(const std::string& text) {
+    Play(TSoundEvent::Error);
+    ShowMessage(text, platform::TIcon::Error);
+    failed_ = true;
+}
+
+void TItemManager::RefuseName(const std::string& localPath) {
+    Play(TSoundEvent::Error);
+    ShowMessage(common::Format("ﾌｧｲﾙ名\r\n%s\r\nはShift_JISで表せない文字を含むため転送できません", {localPath}),
+                platform::TIcon::Error);
+    failed_ = true;
+}
+
+void TItemManager::Log(const std::string& line) {
+    if (LogLines) LogLines(line);
+}
+
+}  // namespace uploader

@@ -1,0 +1,94 @@
+#pragma once
+// One automatic run of a profile: reads the profile, builds the local tree,
+// connects, and mirrors the local folder into the starting directory under
+// the profile's overwrite and delete rules.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "uploader/event_sounds.h"
+#include "uploader/permlist.h"
+#include "uploader/run_profile.h"
+#include "uploader/skyferry.h"
+
+namespace uploader {
+
+class TVtFtp;
+struct TVtFile;
+class TLogList;
+class TFolderItem;
+class TItem;
+
+// "Delete" of a profile.
+enum TDeleteMode { kDeleteAll = 0, kDeleteAsk = 1, kDeleteKeep = 2 };
+
+class TItemManager {
+public:
+    // Reads the profile from the settings file; "upload..." keys are taken
+    // and removed from the file at once. `record` is the program's transfer
+    // record; `progress` the dialog for each transfer (null: none).
+    TItemManager(std::string profileName, std::string settingsPath, TVtFtp& ftp, TLogList& record,
+                 ITransferProgress* progress = nullptr);
+    ~TItemManager();
+    TItemManager(const TItemManager&) = delete;
+    TItemManager& operator=(const TItemManager&) = delete;
+
+    // The whole run; true when every pass completed without a failure.
+    bool Run();
+    // Writes the measured clock offset to the profile when a rule-2 run
+    // measured it; answers whether anything was written.
+    bool SaveMeasuredOffset();
+
+    bool Ready() const { return ready_; }
+    // Set by the window's Abort button; the run stops between entries.
+    bool Aborted = false;
+    // One line per action (the window's log pane).
+    std::function<void(const std::string&)> LogLines;
+
+    const TRunProfile& Profile() const { return profile_; }
+    TSkyferry& Engine() { return engine_; }
+    TVtFtp& Ftp() { return ftp_; }
+    TLogList& Record() { return record_; }
+    const std::string& RemoteRoot() const { return remoteRoot_; }
+    int DeleteMode() const { return deleteMode_; }
+    const TExcludeList& ExcludeList() const { return excludeList_; }
+    const std::vector<std::string>& UploadOnly() const { return profile_.UploadOnly; }
+
+    // --- used by the folder items ---------------------------------------
+    bool IsExcluded(const std::string& dir, const std::string& name, bool isDir) const;
+    // Offers a remote entry without local counterpart for deletion; false
+    // when a deletion failed (already reported).
+    bool OfferDeletion(const std::string& dir, const TVtFile& entry);
+    // MKD for a local folder missing on the server; false when it failed
+    // (already reported).
+    bool CreateRemoteDir(const std::string& dir, const TItem& folder);
+    // Uploads a file child; false ends the run (already reported).
+    bool UploadChild(const std::string& dir, const TItem& file, const TVtFile* remote, std::string& currentPerm);
+    void ApplyPermission(const std::string& dir, const TItem& item, const std::string& currentPerm);
+    void ReportUnreadableFolder(const std::string& dir, const TItem& folder);
+    // A failure that ends only the current folder's pass; the run's answer
+    // becomes false.
+    void ReportFailure(const std::string& text);
+    void RefuseName(const std::string& localPath);
+    void Log(const std::string& line);
+    void Play(TSoundEvent event) const { PlayEvent(profile_.Sounds, event); }
+
+private:
+    std::unique_ptr<TFolderItem> BuildTree(const TPermList& perms, bool ignorePerm);
+    bool Connect();
+
+    std::string profileName_;
+    std::string settingsPath_;
+    TVtFtp& ftp_;
+    TLogList& record_;
+    TSkyferry engine_;
+    TRunProfile profile_;
+    TExcludeList excludeList_;
+    int deleteMode_ = kDeleteKeep;
+    std::string remoteRoot_;
+    bool ready_ = false;
+    bool failed_ = false;
+};
+
+}  // namespace uploader

@@ -1,0 +1,173 @@
+#include "uploader/items.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unordered_map>
+
+#include "common/codepage.h"
+#include "common/convert.h"
+#include "common/fileutil.h"
+#include "uploader/item_manager.h"
+#include "uploader/permlist.h"
+#include "uploader/vtftp.h"
+
+namespace uploader {
+
+namespace {
+
+constexpr int kByteCodePage = 65001;  // native UTF-8 paths: fold ASCII only
+
+bool BeginsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && common::CompareText(text.substr(0, prefix.size()), prefix, kByteCodePage) == 0;
+}
+
+// The restriction of a run to some local paths keeps an entry when one of
+// them begins with the entry's path (a folder's with a trailing "/").
+bool WantedByRestriction(const std::vector<std::string>& uploadOnly, const std::string& entryPath) {
+    if (uploadOnly.empty()) return true;
+    return std::any_of(uploadOnly.begin(), uploadOnly.end(),
+                       [&](const std::string& u) { return BeginsWithIgnoringCase(u, entryPath); });
+}
+
+std::string PermissionFor(const TTreeContext& context, const std::string& lookupPath) {
+    if (context.ignorePerm) return "Ignore";
+    if (auto value = context.perms.Lookup(lookupPath)) return PermissionText(*value);
+    return "";
+}
+
+}  // namespace
+
+TItem::TItem(TTreeContext& context, std::string localPath, std::string remoteName, bool isFolder)
+    : Manager(context.manager),
+      LocalPath(std::move(localPath)),
+      Name(common::ExtractFileName(LocalPath)),
+      RemoteName(std::move(remoteName)),
+      isFolder_(isFolder) {
+    Permission = PermissionFor(context, isFolder_ ? LocalPath + "/" : LocalPath);
+}
+
+TFolderItem::TFolderItem(TTreeContext& context, std::string localPath, std::string remoteName)
+    : TItem(context, std::move(localPath), std::move(remoteName), true) {
+    struct stat st {};
+    if (::stat(LocalPath.c_str(), &st) != 0) {
+        unreadable_ = true;
+        return;
+    }
+    const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
+    if (std::find(context.ancestors.begin(), context.ancestors.end(), id) != context.ancestors.end()) {
+        loop_ = true;
+        return;
+    }
+    context.ancestors.push_back(id);
+    ListChildren(context);
+    context.ancestors.pop_back();
+}
+
+void TFolderItem::ListChildren(TTreeContext& context) {
+    DIR* dir = ::opendir(LocalPath.c_str());
+    if (!dir) {
+        unreadable_ = true;
+        return;
+    }
+    while (true) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            if (errno != 0) unreadable_ = true;
+            break;
+        }
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string path = LocalPath + "/" + name;
+        struct stat st {};
+        // A dangling link stays a file: sending it fails and says so.
+        const bool isFolder = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        if (!WantedByRestriction(context.uploadOnly, isFolder ? path + "/" : path)) continue;
+        const auto remoteName = common::Utf8ToSjisExact(name);
+        if (!remoteName) {
+            Manager.RefuseName(path);
+            continue;
+        }
+        if (isFolder) {
+            Children.push_back(std::make_unique<TFolderItem>(context, path, *remoteName));
+        } else {
+            Children.push_back(std::make_unique<TFileItem>(context, path, *remoteName));
+        }
+    }
+    ::closedir(dir);
+}
+
+bool TFolderItem::Update() {
+    try {
+        return UpdatePasses();
+    } catch (const std::exception&) {
+        Manager.Play(TSoundEvent::Error);
+        return false;
+    }
+}
+
+bool TFolderItem::UpdatePasses() {
+    TItemManager& m = Manager;
+    TVtFtp& ftp = m.Ftp();
+    if (m.Aborted) return false;
+
+    std::string dir;
+    TVtFileList listing;
+    if (!ftp.List(dir, listing)) return false;
+    if (unreadable_) {
+        m.ReportUnreadableFolder(dir, *this);
+        return false;
+    }
+
+    // Children by remote name and kind; listing entries likewise (the first
+    // of a name wins, as a lookup by name would find it).
+    std::unordered_map<std::string, const TItem*> localFolders, localFiles;
+    for (const auto& child : Children) {
+        (child->IsFolder() ? localFolders : localFiles).emplace(child->RemoteName, child.get());
+    }
+    std::unordered_map<std::string, const TVtFile*> remoteDirs, remoteFiles;
+    for (const TVtFile& entry : listing) {
+        (entry.IsDir ? remoteDirs : remoteFiles).emplace(entry.Name, &entry);
+    }
+
+    // Deletion pass: remote entries without a local counterpart.
+    for (const TVtFile& entry : listing) {
+        if (m.Aborted) return false;
+        if (m.IsExcluded(dir, entry.Name, entry.IsDir)) continue;
+        if ((entry.IsDir ? localFolders : localFiles).count(entry.Name)) continue;
+        if (!m.OfferDeletion(dir, entry)) return true;
+    }
+
+    // Upload pass: create folders, send files, set permissions.
+    for (const auto& child : Children) {
+        if (m.Aborted) return false;
+        if (m.IsExcluded(dir, child->RemoteName, child->IsFolder())) continue;
+        std::string currentPerm;
+        if (child->IsFolder()) {
+            if (static_cast<const TFolderItem&>(*child).IsLoop()) continue;
+            if (!remoteDirs.count(child->RemoteName) && !m.CreateRemoteDir(dir, *child)) return true;
+        } else {
+            const auto remote = remoteFiles.find(child->RemoteName);
+            if (!m.UploadChild(dir, *child, remote == remoteFiles.end() ? nullptr : remote->second, currentPerm)) {
+                return false;
+            }
+        }
+        m.ApplyPermission(dir, *child, currentPerm);
+    }
+
+    // Descent. Coming back by the absolute path keeps the run in the right
+    // directory even when a failed removal below left it elsewhere.
+    for (const auto& child : Children) {
+        if (!child->IsFolder() || m.IsExcluded(dir, child->RemoteName, true)) continue;
+        auto& folder = static_cast<TFolderItem&>(*child);
+        if (folder.IsLoop()) continue;
+        if (!ftp.ChangeDir(JoinRemote(dir, child->RemoteName))) return false;
+        if (!folder.Update()) return false;
+        if (!ftp.ChangeDir(dir)) return false;
+    }
+    return true;
+}
+
+}  // namespace uploader

@@ -171,8 +171,15 @@ private:
         int64_t rate = 0;
     };
 
+    enum class TTransferOutcome { Done, Refused, Failed };  // Refused: no preliminary reply
+    struct TTransferIo;
+    class TOperation;
+
+    TTransferOutcome Transfer(std::string_view command, const std::string& argument, TTransferIo& io);
+    void AbortExchange();
+    bool SimpleCommand(std::string_view command, const std::string& argument);
+    bool OpenAndLogin(std::string& error);
     bool SendTypeFor(bool binary);
-    bool Login();
     bool AskStartingDir(const std::string& dir);
     void ResetProgress(int64_t total);
     bool ReportProgress(int64_t count);  // false: the handler asked to abort
@@ -186,6 +193,7 @@ private:
     bool binaryKnown_ = false;  // false after (re)login: the next transfer sends TYPE
     bool passive_ = false;
     bool abortRequested_ = false;
+    int depth_ = 0;  // nesting of operations (List inside GetFileInfo ...)
     // What Reconnect uses.
     std::string connectHost_;
     int connectPort_ = 21;

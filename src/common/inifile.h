@@ -1,12 +1,18 @@
 #pragma once
 // INI files with the semantics of the Windows profile functions: CP932
 // bytes, CRLF lines, section and key names matched without regard to ASCII
-// case (first match wins), values trimmed. A write changes one key and keeps
-// every other line as it was. Writes go through a temporary file and a
+// case (first match wins), values trimmed of blanks and of one pair of
+// enclosing double quotes. Lines read with CR, LF or CRLF ends. A write
+// changes one key and keeps every other line as it was; a new key goes to
+// the end of its section (before blank lines), a new section to the end of
+// the file. Lines that are neither sections nor keys (comments after ";",
+// anything else) are kept as they are. Only the first of duplicate sections
+// is read. Writes go through a temporary file and a
 // rename, under an exclusive lock so that several programs sharing the file
 // (two uploaders and the editor) never lose each other's keys.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,12 +38,21 @@ public:
     std::vector<std::string> Keys(std::string_view section) const;
     std::vector<std::pair<std::string, std::string>> Values(std::string_view section) const;
 
+    bool operator==(const TIniDocument&) const = default;
+
 private:
+    struct TRange {
+        size_t header;  // the "[name]" line
+        size_t end;     // the next section's line, or the line count
+    };
+    std::optional<TRange> FindSection(std::string_view section, size_t from = 0) const;
+    std::optional<size_t> FindKey(std::string_view section, std::string_view key) const;
+
     std::vector<std::string> lines_;  // without line ends
 };
 
 // A file on disk; every read sees the file as it is now, every write
-// changes it at once.
+// changes it at once. A missing file reads as empty (every default).
 class TIniFile {
 public:
     // `createMode` is used when the file does not exist yet (0600 for files

@@ -9,19 +9,24 @@
 
 namespace common {
 
-// Stored (CP932, "\", ".\" relative to baseFolder) to native UTF-8. A drive
-// letter or UNC path stays as it is (with "/" separators) and so names a
-// file that does not exist here.
+// Stored (CP932, "\", ".\" relative to baseFolder) to native UTF-8,
+// normalised; a trailing separator (a folder) is kept. A drive letter or UNC
+// path stays as it is (with "/" separators: "C:/...", "//server/...") and so
+// names a file that does not exist here. Bytes CP932 cannot read become U+FFFD.
 std::string StoredToNative(std::string_view stored, std::string_view baseFolder);
 
 // Native to stored form: relative (".\...") when `relative` and the path
-// lies below baseFolder, else absolute. None when a character has no CP932
-// form (such names are refused, never substituted).
+// lies below baseFolder (or is relative already), else absolute. None when a
+// character has no CP932 form or a name holds a "\" (such names are
+// refused, never substituted).
 std::optional<std::string> NativeToStored(std::string_view native, std::string_view baseFolder, bool relative);
 
-// A single path component that stays in its folder: not empty, not "." or
-// "..", no "/" or NUL (and no "\" in stored names).
+// A single native (UTF-8) path component that stays in its folder: not
+// empty, not "." or "..", no "/", "\" or NUL.
 bool IsSafeName(std::string_view name);
+// The same for a stored CP932 name, where 0x5C may be the trail byte of a
+// character (ソ) and only a single-byte "\" is a separator.
+bool IsSafeStoredName(std::string_view name, int codePage = 932);
 // folder + "/" + name after checking the name; throws TUserError otherwise.
 std::string JoinSafe(std::string_view folder, std::string_view name);
 
@@ -34,7 +39,8 @@ std::string FindFileIgnoringCase(const std::string& path);
 bool IsForbiddenOutputFolder(std::string_view folder);
 
 // Removes "." and ".." components and doubled separators (no file-system
-// access); keeps a leading "/".
+// access); keeps a leading "/" and a trailing one. ".." above "/" stays at
+// "/"; an empty relative result is ".".
 std::string NormalizePath(std::string_view path);
 
 }  // namespace common

@@ -1,0 +1,546 @@
+#include "document/glyph.h"
+
+#include <algorithm>
+
+#include "common/codepage.h"
+#include "document/glyph_control.h"
+#include "document/rows.h"
+
+namespace document {
+
+TGlyph::~TGlyph() {
+    // A glyph waiting for layout must not be laid out after it is gone.
+    control_->ForgetGlyph(*this);
+}
+
+// ---- geometry ----
+
+int TGlyph::AbsoluteTop() const {
+    int top = Top();
+    for (const TGlyph* g = parent_; g != nullptr; g = g->parent_) top += g->Top();
+    return top;
+}
+
+int TGlyph::AbsoluteLeft() const {
+    int left = Left();
+    for (const TGlyph* g = parent_; g != nullptr; g = g->parent_) left += g->Left();
+    return left;
+}
+
+platform::TRect TGlyph::AbsoluteRect() const {
+    const int l = AbsoluteLeft(), t = AbsoluteTop();
+    return {l, t, l + Width(), t + Height()};
+}
+
+int TGlyph::AvailableWidth() const {
+    if (parent_ == nullptr) return 0;
+    return parent_->AvailableWidth() - 2 * parent_->InsetX();
+}
+
+int TGlyph::LineCount() const { return 1; }
+
+int TGlyph::LineFirst(int line) const { return line == 0 ? 0 : -1; }
+
+int TGlyph::LineTop(int line) const {
+    const TGlyph* first = ChildAt(LineFirst(line));
+    return first != nullptr ? first->Top() : 0;
+}
+
+int TGlyph::LineHeight(int line) const {
+    const int from = LineFirst(line);
+    const int to = line + 1 < LineCount() ? LineFirst(line + 1) : ChildCount();
+    int top = INT32_MAX, bottom = INT32_MIN;
+    for (int i = std::max(from, 0); i < to; ++i) {
+        const TGlyph* g = ChildAt(i);
+        if (g == nullptr) continue;
+        top = std::min(top, g->Top());
+        bottom = std::max(bottom, g->Top() + g->Height());
+    }
+    return bottom >= top ? bottom - top : 0;
+}
+
+// ---- navigation ----
+
+TGlyph* TGlyph::PrevSibling() const {
+    if (parent_ == nullptr) return nullptr;
+    const int i = parent_->IndexOf(this);
+    return i > 0 ? parent_->ChildAt(i - 1) : nullptr;
+}
+
+TGlyph* TGlyph::NextSibling() const {
+    if (parent_ == nullptr) return nullptr;
+    const int i = parent_->IndexOf(this);
+    return i >= 0 ? parent_->ChildAt(i + 1) : nullptr;
+}
+
+namespace {
+
+bool StopsDescent(const TGlyph* g) { return g->IsTable() || g->IsCell(); }
+
+TGlyph* DescendLast(TGlyph* g) {
+    while (!StopsDescent(g) && g->ChildCount() > 0) {
+        TGlyph* last = g->LastChild();
+        if (last == nullptr) break;
+        g = last;
+    }
+    return g;
+}
+
+TGlyph* DescendFirst(TGlyph* g) {
+    while (!StopsDescent(g) && g->ChildCount() > 0) {
+        TGlyph* first = g->FirstChild();
+        if (first == nullptr) break;
+        g = first;
+    }
+    return g;
+}
+
+}  // namespace
+
+TGlyph* TGlyph::PrevLeaf() const {
+    for (const TGlyph* g = this; g != nullptr; g = g->parent_) {
+        if (g != this && StopsDescent(g)) return nullptr;
+        if (TGlyph* prev = g->PrevSibling()) return DescendLast(prev);
+        if (StopsDescent(g)) return nullptr;
+    }
+    return nullptr;
+}
+
+TGlyph* TGlyph::NextLeaf() const {
+    for (const TGlyph* g = this; g != nullptr; g = g->parent_) {
+        if (g != this && StopsDescent(g)) return nullptr;
+        if (TGlyph* next = g->NextSibling()) return DescendFirst(next);
+        if (StopsDescent(g)) return nullptr;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The row and line of a leaf, for the vertical caret moves.
+struct TLinePlace {
+    const TGlyph* row = nullptr;
+    int line = -1;
+};
+
+TLinePlace PlaceOf(const TGlyph* g) {
+    if (g == nullptr || g->Parent() == nullptr) return {};
+    return {g->Parent(), g->Parent()->LineOf(g)};
+}
+
+bool SameLine(const TLinePlace& a, const TLinePlace& b) { return a.row == b.row && a.line == b.line; }
+
+}  // namespace
+
+TGlyph* TGlyph::LeafAbove() const {
+    const TLinePlace here = PlaceOf(this);
+    const int x = AbsoluteLeft();
+    TGlyph* c = IsTable() ? PrevSibling() : PrevLeaf();
+    while (c != nullptr && (SameLine(PlaceOf(c), here) || c->AbsoluteLeft() > x)) c = c->PrevLeaf();
+    if (c == nullptr) return nullptr;
+    const TLinePlace line = PlaceOf(c);
+    for (TGlyph* p = c->PrevLeaf(); p != nullptr && !p->IsCell() && SameLine(PlaceOf(p), line) &&
+                                    c->AbsoluteLeft() > x;
+         p = p->PrevLeaf())
+        c = p;
+    return c;
+}
+
+TGlyph* TGlyph::LeafBelow() const {
+    const TLinePlace here = PlaceOf(this);
+    const int x = AbsoluteLeft();
+    TGlyph* c = IsTable() ? NextSibling() : NextLeaf();
+    while (c != nullptr && SameLine(PlaceOf(c), here)) c = c->NextLeaf();
+    if (c == nullptr) return nullptr;
+    if (c->IsCell()) return c->NextLeaf();
+    // On the line reached, the last glyph whose left edge is not right of x.
+    const TLinePlace line = PlaceOf(c);
+    for (TGlyph* n = c->NextLeaf(); n != nullptr && !n->IsCell() && SameLine(PlaceOf(n), line) &&
+                                    n->AbsoluteLeft() <= x;
+         n = n->NextLeaf())
+        c = n;
+    return c;
+}
+
+// ---- structure on a leaf: programming errors ----
+
+int TGlyph::Add(std::unique_ptr<TGlyph>) { throw TGlyphError("can't insert!"); }
+// A leaf that silently dropped the glyph would lose it; refuse as Add does.
+void TGlyph::Insert(int, std::unique_ptr<TGlyph>) { throw TGlyphError("can't insert!"); }
+void TGlyph::Delete(int) { throw TGlyphError("can't delete!"); }
+void TGlyph::Clear() { throw TGlyphError("can't clear!"); }
+void TGlyph::TakeChildren(TGlyph&, int) { throw TGlyphError("can't assign!"); }
+
+// ---- drawing ----
+
+bool TGlyph::IsInView() const {
+    if (parent_ == nullptr) return true;
+    const platform::TRect r = AbsoluteRect();
+    const platform::TRect& v = control_->ViewRect;
+    return r.left <= v.right && r.right >= v.left && r.top <= v.bottom && r.bottom >= v.top;
+}
+
+void TGlyph::PaintFloats() {
+    for (int i = 0; i < ChildCount(); ++i)
+        if (TGlyph* c = ChildAt(i)) c->PaintFloats();
+}
+
+void TGlyph::InvalidateArea(const platform::TRect& r) const {
+    const TGlyphControl& c = *control_;
+    if (!c.Flags.HasWindow || c.Flags.Frozen) return;
+    if (const TGlyph* table = EnclosingTable(); table != nullptr && table->LayoutLocked()) return;
+    control_->InvalidateRect(r);
+}
+
+void TGlyph::Invalidate() { InvalidateArea(AbsoluteRect()); }
+
+void TGlyph::RelayoutRow() {
+    if (TRow* row = EnclosingRow()) row->Layout();
+}
+
+// ---- hit testing ----
+
+TGlyph* TGlyph::HitTest(TPoint p, bool, bool, bool strict) {
+    if (!strict || ContainsPoint(p)) return this;
+    TColumn* column = EnclosingColumn();
+    return column != nullptr ? static_cast<TGlyph*>(column) : this;
+}
+
+bool TGlyph::ContainsPoint(TPoint p) const {
+    const platform::TRect r = AbsoluteRect();
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+bool TGlyph::CanGrab() const { return !IsCell() && control_->IsSelected(*this); }
+
+// ---- characters ----
+
+std::u16string TGlyph::CharTextWide() const {
+    const uint16_t code = CharCode();
+    if (code == 0) return {};
+    return std::u16string(1, static_cast<char16_t>(code));
+}
+
+int TGlyph::EffectiveFontSize() const {
+    const int size = FontSize();
+    return size < 1 ? control_->Settings.BaseFontSize : size;
+}
+
+bool TGlyph::NoWrap() const { return parent_ != nullptr && parent_->NoWrap(); }
+
+bool TGlyph::RepairDoubleByte() {
+    bool changed = false;
+    for (int i = 0; i < ChildCount(); ++i)
+        if (TGlyph* c = ChildAt(i)) changed = c->RepairDoubleByte() || changed;
+    return changed;
+}
+
+// ---- paragraphs ----
+
+int TGlyph::ListOrdinal() const {
+    // Paragraphs of the same type and level directly before this one.
+    const TRow* first = ParagraphFirstRow();
+    if (first == nullptr) return 0;
+    int count = 0;
+    for (const TGlyph* g = first->PrevSibling(); g != nullptr; g = g->PrevSibling()) {
+        const TRow* para = g->ParagraphFirstRow();
+        if (para == nullptr || para->ParagraphType() != first->ParagraphType() ||
+            para->ListLevel() != first->ListLevel())
+            break;
+        ++count;
+        g = para;
+    }
+    return count;
+}
+
+// ---- tables: span tests computed from the grid ----
+
+bool TGlyph::CanMerge(int col, int row, bool down) const {
+    const TGlyph* cell = CellAt(col, row);
+    if (cell == nullptr) return false;
+    if (down) {
+        const int next = row + cell->RowSpan();
+        if (next >= RowCount()) return false;
+        const TGlyph* other = CellAt(col, next);
+        return other != nullptr && other->ColSpan() == cell->ColSpan();
+    }
+    const int next = col + cell->ColSpan();
+    if (next >= ColCount()) return false;
+    const TGlyph* other = CellAt(next, row);
+    return other != nullptr && other->RowSpan() == cell->RowSpan();
+}
+
+bool TGlyph::RowIsPlain(int row) const {
+    if (ColCount() == 0) return false;
+    for (int c = 0; c < ColCount(); ++c) {
+        const TGlyph* cell = CellAt(c, row);
+        if (cell == nullptr || cell->RowSpan() != 1) return false;
+    }
+    return true;
+}
+
+bool TGlyph::ColumnIsPlain(int col) const {
+    if (RowCount() == 0) return false;
+    for (int r = 0; r < RowCount(); ++r) {
+        const TGlyph* cell = CellAt(col, r);
+        if (cell == nullptr || cell->ColSpan() != 1) return false;
+    }
+    return true;
+}
+
+bool TGlyph::RowIsComplete(int row) const {
+    int c = 0;
+    while (c < ColCount()) {
+        const TGlyph* cell = CellAt(c, row);
+        if (cell == nullptr) return false;
+        c += std::max(1, cell->ColSpan());
+    }
+    return ColCount() > 0 && c == ColCount();
+}
+
+bool TGlyph::ColumnIsComplete(int col) const {
+    int r = 0;
+    while (r < RowCount()) {
+        const TGlyph* cell = CellAt(col, r);
+        if (cell == nullptr) return false;
+        r += std::max(1, cell->RowSpan());
+    }
+    return RowCount() > 0 && r == RowCount();
+}
+
+// ---- text ----
+
+void TGlyph::WriteHtmlWide(std::u16string& out) const {
+    std::string bytes;
+    WriteHtml(bytes);
+    out += common::ToCodes(bytes, control_->Settings.CodePage);
+}
+
+void TGlyph::WriteHtmlFlatWide(std::u16string& out) const {
+    std::string bytes;
+    WriteHtmlFlat(bytes);
+    out += common::ToCodes(bytes, control_->Settings.CodePage);
+}
+
+int TGlyph::SourceIndent() const { return parent_ != nullptr ? parent_->SourceIndent() : 0; }
+
+int TGlyph::BaseFontState(bool first) const {
+    for (const TGlyph* g = NextSibling(); g != nullptr; g = g->NextSibling()) {
+        const int state = g->BaseFontState(first);
+        if (state != 2) return state;
+    }
+    return 2;
+}
+
+std::string TGlyph::SourceIndentText(int depth) const { return std::string(static_cast<size_t>(std::max(depth, 0)), '\t'); }
+
+// ---- items and checks ----
+
+void TGlyph::CollectItems(std::vector<int32_t>& items) const {
+    for (int i = 0; i < ChildCount(); ++i)
+        if (const TGlyph* c = ChildAt(i)) c->CollectItems(items);
+}
+
+void TGlyph::CheckMobile(TMobileReport& report) const {
+    for (int i = 0; i < ChildCount(); ++i)
+        if (const TGlyph* c = ChildAt(i)) c->CheckMobile(report);
+}
+
+// ---- enclosing glyphs ----
+
+TGlyph* TGlyph::EnclosingTable() const {
+    for (TGlyph* g = parent_; g != nullptr; g = g->parent_)
+        if (g->IsTable()) return g;
+    return nullptr;
+}
+
+TGlyph* TGlyph::EnclosingCell() const {
+    for (const TGlyph* g = this; g != nullptr; g = g->parent_)
+        if (g->IsCell()) return const_cast<TGlyph*>(g);
+    return nullptr;
+}
+
+TColumn* TGlyph::EnclosingColumn() const {
+    for (const TGlyph* g = this; g != nullptr; g = g->parent_)
+        if (g->IsColumn()) return static_cast<TColumn*>(const_cast<TGlyph*>(g));
+    return nullptr;
+}
+
+TRow* TGlyph::EnclosingRow() const {
+    for (const TGlyph* g = this; g != nullptr; g = g->parent_)
+        if (g->IsRow()) return static_cast<TRow*>(const_cast<TGlyph*>(g));
+    return nullptr;
+}
+
+bool TGlyph::StartsParagraph() const {
+    const TRow* row = EnclosingRow();
+    if (row == nullptr) return false;
+    const TGlyph* prev = row->PrevSibling();
+    return prev == nullptr || prev->BreakKind() == bkEndOfParagraph;
+}
+
+bool TGlyph::IsHeadingRow() const {
+    const TRow* row = EnclosingRow();
+    const int type = row != nullptr ? row->ParagraphType() : 0;
+    return type >= 2 && type <= 7;
+}
+
+// ---- TComposite ----
+
+TComposite::~TComposite() {
+    // The children no longer reach this composite while they are freed.
+    for (auto& c : children_) c->SetParent(nullptr);
+    while (!children_.empty()) children_.pop_back();
+}
+
+void TComposite::FreeAll() {
+    if (TColumn* column = EnclosingColumn())
+        for (auto& c : children_) column->ForgetFloatsIn(*c);
+    while (!children_.empty()) children_.pop_back();
+}
+
+TGlyph* TComposite::ChildAt(int i) const {
+    if (i < 0 || i >= ChildCount()) return nullptr;
+    return children_[static_cast<size_t>(i)].get();
+}
+
+int TComposite::IndexOf(const TGlyph* child) const {
+    if (child == nullptr || child->Parent() != this) return -1;
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (children_[i].get() == child) return static_cast<int>(i);
+    return -1;
+}
+
+void TComposite::InsertUnchecked(int i, std::unique_ptr<TGlyph> child) {
+    child->SetParent(this);
+    TGlyph& entered = *child;
+    children_.insert(children_.begin() + std::clamp(i, 0, ChildCount()), std::move(child));
+    if (TColumn* column = EnclosingColumn()) column->AdoptFloatsIn(entered);
+}
+
+int TComposite::Add(std::unique_ptr<TGlyph> child) {
+    const int i = ChildCount();
+    Insert(i, std::move(child));
+    return i;
+}
+
+void TComposite::Insert(int i, std::unique_ptr<TGlyph> child) {
+    if (child == nullptr || i < 0 || i > ChildCount() || !Accepts(i, *child)) throw TGlyphError("can't insert!");
+    InsertUnchecked(i, std::move(child));
+}
+
+std::unique_ptr<TGlyph> TComposite::Extract(int i) {
+    if (i < 0 || i >= ChildCount()) return nullptr;
+    if (TColumn* column = EnclosingColumn()) column->ForgetFloatsIn(*children_[static_cast<size_t>(i)]);
+    auto child = std::move(children_[static_cast<size_t>(i)]);
+    children_.erase(children_.begin() + i);
+    child->SetParent(nullptr);
+    return child;
+}
+
+void TComposite::Delete(int i) {
+    if (i < 0 || i >= ChildCount()) throw TGlyphError("can't delete!");
+    Extract(i);
+}
+
+void TComposite::MergeChildren(int a, int b) {
+    TGlyph* target = ChildAt(a);
+    TGlyph* source = ChildAt(b);
+    if (target == nullptr || source == nullptr || a == b) return;
+    auto* from = dynamic_cast<TComposite*>(source);
+    if (from != nullptr) {
+        while (from->ChildCount() > 0) target->Add(from->Extract(0));
+    }
+    Delete(IndexOf(source));
+}
+
+void TComposite::Clear() { FreeAll(); }
+
+void TComposite::TakeChildren(TGlyph& from, int start) {
+    auto* source = dynamic_cast<TComposite*>(&from);
+    if (source == nullptr || source == this) throw TGlyphError("can't assign!");
+    FreeAll();
+    while (source->ChildCount() > std::max(start, 0)) InsertUnchecked(ChildCount(), source->Extract(std::max(start, 0)));
+}
+
+void TComposite::RelayoutAll() {
+    for (auto& c : children_) c->RelayoutAll();
+    Layout();
+}
+
+void TComposite::RefreshImages() {
+    for (auto& c : children_) c->RefreshImages();
+}
+
+void TComposite::PlainText(std::string& out) const {
+    for (const auto& c : children_) c->PlainText(out);
+}
+
+void TComposite::WriteHtml(std::string& out) const {
+    for (const auto& c : children_) c->WriteHtml(out);
+}
+
+void TComposite::WriteHtmlFlat(std::string& out) const {
+    for (const auto& c : children_) c->WriteHtmlFlat(out);
+}
+
+// ---- TRectGlyph ----
+
+void TRectGlyph::SetBounds(int l, int t, int w, int h) {
+    if (l == left_ && t == top_ && w == width_ && h == height_) return;
+    Invalidate();
+    left_ = l, top_ = t, width_ = w, height_ = h;
+    Invalidate();
+}
+
+void TRectGlyph::SetAlign(int a) {
+    if (a == align_) return;
+    align_ = static_cast<uint8_t>(a);
+    Invalidate();
+    RelayoutRow();
+}
+
+TSize TRectGlyph::FitSize(int w, int h) const {
+    const TSize natural = NaturalSize();
+    if (natural.Width <= 0 || natural.Height <= 0) return {w, h};
+    // Ratios in thousandths; the smaller one decides the other side.
+    const int64_t rw = int64_t(w) * 1000 / natural.Width;
+    const int64_t rh = int64_t(h) * 1000 / natural.Height;
+    if (rw <= rh) return {w, static_cast<int>(natural.Height * rw / 1000)};
+    return {static_cast<int>(natural.Width * rh / 1000), h};
+}
+
+// ---- TIconGlyph ----
+
+namespace {
+
+int MarkSize(const TGlyphControl& c) {
+    if (!c.ShowMarks()) return 0;
+    return c.MobilePreview() ? c.Settings.PreviewCharSize : 16;
+}
+
+}  // namespace
+
+int TIconGlyph::Width() const { return MarkSize(Control()); }
+int TIconGlyph::Height() const { return MarkSize(Control()); }
+
+void TIconGlyph::SetBounds(int l, int t, int, int) {
+    if (l == left_ && t == top_) return;
+    Invalidate();
+    left_ = l, top_ = t;
+    Invalidate();
+}
+
+void TIconGlyph::Paint() {
+    platform::ICanvas* canvas = Control().Canvas();
+    if (canvas == nullptr || Width() == 0 || Height() == 0) return;
+    const platform::TRect r = AbsoluteRect();
+    PaintMark(*canvas, r);
+    if (Control().IsSelected(*this)) canvas->InvertRect(r);
+}
+
+void TIconGlyph::PaintMark(platform::ICanvas& canvas, const platform::TRect& r) const {
+    canvas.FrameRect({r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, 0x808080);
+}
+
+}  // namespace document

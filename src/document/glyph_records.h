@@ -1,0 +1,30 @@
+#pragma once
+// Glyphs to clipboard records and back for whole bodies: the record order
+// a stored page uses (every leaf in document order, a table and each of its
+// cells as steps of their own), and the glyph each record kind becomes.
+#include <memory>
+
+#include "commands/cbrd_list.h"
+#include "document/glyph.h"
+
+namespace document {
+
+class TColumn;
+
+// A new glyph for a record kind that is an element of a row (characters,
+// images, rules, anchors, tags, objects, applets, marquee marks); null for
+// kinds that are not (returns, tables, cells, the head) or not built here.
+std::unique_ptr<TGlyph> CreateGlyphFor(const commands::TCbrd& record, TGlyphControl& control);
+
+// Appends the records of every leaf of `column`, from its first leaf to its
+// final return.
+void ColumnToRecords(const TColumn& column, commands::TCbrdList& list);
+
+// Appends the records from list.Cursor on to the end of `column`: element
+// records become glyphs before the final return, a return of kind 1-5 ends
+// the row there, a return of kind 0 gives its paragraph to the last row.
+// Records this layer does not build (tables, cells, forms, the head) are
+// skipped. The tree keeps its shape at every step.
+void AppendRecords(TColumn& column, commands::TCbrdList& list);
+
+}  // namespace document

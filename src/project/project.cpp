@@ -1,0 +1,55 @@
+#include "project/project.h"
+
+#include <filesystem>
+
+namespace project {
+
+TProject::TProject(TProjectOptions options) : factory_(std::move(options)) {
+    factory_.SetChangedHandler([this] { SetChanged(true); });
+}
+
+void TProject::SetChanged(bool changed) {
+    if (changed_ == changed) return;
+    changed_ = changed;
+    if (onChanged_) onChanged_(changed);
+}
+
+void TProject::New() {
+    factory_.Clear();
+    path_.clear();
+    factory_.SetProjectFile("");
+    SetChanged(false);
+}
+
+void TProject::Open(const std::string& path) {
+    std::string full = std::filesystem::absolute(path).lexically_normal().string();
+    path_ = full;
+    try {
+        factory_.LoadFromFile(full, true);
+    } catch (...) {
+        path_.clear();
+        factory_.SetProjectFile("");
+        SetChanged(false);
+        throw;
+    }
+    SetChanged(false);
+}
+
+void TProject::Save(const std::string& path) {
+    std::string full = std::filesystem::absolute(path).lexically_normal().string();
+    factory_.SaveToFile(full);
+    path_ = full;
+    factory_.SetProjectFile(full);
+    SetChanged(false);
+}
+
+void TProject::Import(const std::string& path) {
+    TItemFactory other(factory_.Options());
+    other.Hooks() = factory_.Hooks();
+    other.Hooks().closePage = nullptr;
+    other.LoadFromFile(std::filesystem::absolute(path).lexically_normal().string(), false);
+    factory_.MergeFrom(other);
+    SetChanged(true);
+}
+
+}  // namespace project

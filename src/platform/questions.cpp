@@ -34,8 +34,9 @@ void WriteToStandardError(const std::string& line) {
 }
 
 // Offered answers from the most cautious to the least.
-constexpr TAnswer kCautiousOrder[] = {TAnswer::Cancel, TAnswer::No, TAnswer::Ignore, TAnswer::Abort,
-                                      TAnswer::Ok, TAnswer::Retry, TAnswer::Yes};
+constexpr TAnswer kCautiousOrder[] = {TAnswer::Cancel, TAnswer::NoToAll, TAnswer::No, TAnswer::Ignore,
+                                      TAnswer::Abort, TAnswer::Ok, TAnswer::Retry, TAnswer::Yes,
+                                      TAnswer::YesToAll};
 
 TAnswer SafeOffered(TButtons buttons, TAnswer safe) {
     if (ButtonsOffer(buttons, safe)) return safe;
@@ -56,6 +57,8 @@ const char* AnswerName(TAnswer answer) {
         case TAnswer::Abort: return "Abort";
         case TAnswer::Retry: return "Retry";
         case TAnswer::Ignore: return "Ignore";
+        case TAnswer::YesToAll: return "YesToAll";
+        case TAnswer::NoToAll: return "NoToAll";
     }
     return "?";
 }
@@ -70,6 +73,13 @@ bool ButtonsOffer(TButtons buttons, TAnswer answer) {
         case TButtons::AbortRetryIgnore:
             return answer == TAnswer::Abort || answer == TAnswer::Retry || answer == TAnswer::Ignore;
         case TButtons::RetryCancel: return answer == TAnswer::Retry || answer == TAnswer::Cancel;
+        case TButtons::YesNoIgnore:
+            return answer == TAnswer::Yes || answer == TAnswer::No || answer == TAnswer::Ignore;
+        case TButtons::OkCancelIgnore:
+            return answer == TAnswer::Ok || answer == TAnswer::Cancel || answer == TAnswer::Ignore;
+        case TButtons::YesNoAllAbort:
+            return answer == TAnswer::Yes || answer == TAnswer::No || answer == TAnswer::YesToAll ||
+                   answer == TAnswer::NoToAll || answer == TAnswer::Abort;
     }
     return false;
 }

@@ -7,8 +7,12 @@
 
 namespace platform {
 
-enum class TButtons { Ok, OkCancel, YesNo, YesNoCancel, AbortRetryIgnore, RetryCancel };
-enum class TAnswer { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
+// YesNoAllAbort: "はい(&Y)", "いいえ(&N)", "全てはい(&E)", "全ていいえ(&O)",
+// "中断(&A)" (Yes, No, YesToAll, NoToAll, Abort).
+enum class TButtons {
+    Ok, OkCancel, YesNo, YesNoCancel, AbortRetryIgnore, RetryCancel, YesNoIgnore, OkCancelIgnore, YesNoAllAbort
+};
+enum class TAnswer { Ok, Cancel, Yes, No, Abort, Retry, Ignore, YesToAll, NoToAll };
 enum class TIcon { None, Information, Warning, Error, Question };
 
 class IQuestions {
@@ -59,7 +63,7 @@ private:
     Sink sink_;
 };
 
-// "OK", "Cancel", "Yes", "No", "Abort", "Retry", "Ignore".
+// "OK", "Cancel", "Yes", "No", "Abort", "Retry", "Ignore", "YesToAll", "NoToAll".
 const char* AnswerName(TAnswer answer);
 // Whether `buttons` offers `answer`.
 bool ButtonsOffer(TButtons buttons, TAnswer answer);

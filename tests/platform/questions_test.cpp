@@ -51,6 +51,8 @@ TEST(BatchQuestions, ASafeAnswerTheButtonsDoNotOfferBecomesTheMostCautiousOffere
         {TButtons::AbortRetryIgnore, TAnswer::No, TAnswer::Ignore},
         {TButtons::RetryCancel, TAnswer::Yes, TAnswer::Cancel},
         {TButtons::OkCancel, TAnswer::Ok, TAnswer::Ok},
+        {TButtons::YesNoAllAbort, TAnswer::Cancel, TAnswer::NoToAll},
+        {TButtons::OkCancelIgnore, TAnswer::No, TAnswer::Cancel},
     };
     TLogged log;
     TBatchQuestions q = log.Questions();

@@ -1,0 +1,105 @@
+#include "platform/qt/qt_font_metrics.h"
+
+#include <QColor>
+#include <QFontDatabase>
+
+#include "common/codepage.h"
+#include "common/convert.h"
+#include "platform/font_faces.h"
+#include "platform/qt/qt_text.h"
+
+namespace platform::qt {
+
+namespace {
+// The face of a page that names none.
+const char kDefaultFamily[] = "IPAPGothic";
+}  // namespace
+
+struct TQtFontMetrics::TMeasured {
+    explicit TMeasured(const QFont& f) : font(f), metrics(f) {}
+    QFont font;
+    QFontMetrics metrics;
+    std::unordered_map<uint16_t, TCharWidth> widths;
+};
+
+QFont FontOf(const TFontSpec& spec) {
+    QFont font(spec.face.empty() ? QString::fromLatin1(kDefaultFamily) : FromUtf8(FamilyForFace(spec.face)));
+    font.setPixelSize(std::max(1, std::abs(spec.pixelSize)));
+    font.setBold(spec.style & fsBold);
+    font.setItalic(spec.style & fsItalic);
+    font.setUnderline(spec.style & fsUnderline);
+    font.setStrikeOut(spec.style & fsStrikeOut);
+    font.setKerning(false);
+    return font;
+}
+
+// Codes repeat endlessly while painting and measuring; each is converted once.
+// Used from the user-interface thread only.
+QString CodeText(uint16_t code) {
+    static std::unordered_map<uint16_t, QString> cache;
+    auto it = cache.find(code);
+    if (it != cache.end()) return it->second;
+    std::string bytes;
+    if (code > 0xFF) bytes += static_cast<char>(code >> 8);
+    bytes += static_cast<char>(code & 0xFF);
+    return cache.emplace(code, FromSjis(bytes)).first->second;
+}
+
+QString CodesText(std::u16string_view codes) { return FromSjis(common::FromCodes(codes)); }
+
+QColor ColorOf(int32_t color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
+
+TQtFontMetrics::TQtFontMetrics() { SelectFont(TFontSpec{}); }
+TQtFontMetrics::~TQtFontMetrics() = default;
+
+void TQtFontMetrics::SelectFont(const TFontSpec& font) {
+    TKey key{font.face, font.pixelSize, font.style};
+    auto it = fonts_.find(key);
+    if (it == fonts_.end()) it = fonts_.emplace(key, std::make_unique<TMeasured>(FontOf(font))).first;
+    current_ = it->second.get();
+}
+
+TCharWidth TQtFontMetrics::CharWidth(uint16_t code) {
+    auto it = current_->widths.find(code);
+    if (it != current_->widths.end()) return it->second;
+    const QString text = CodeText(code);
+    const QFontMetrics& m = current_->metrics;
+    TCharWidth w;
+    const int advance = m.horizontalAdvance(text);
+    if (text.size() == 1) {
+        w.a = m.leftBearing(text[0]);
+        w.c = m.rightBearing(text[0]);
+    }
+    w.b = advance - w.a - w.c;
+    current_->widths.emplace(code, w);
+    return w;
+}
+
+int TQtFontMetrics::Ascent() { return current_->metrics.ascent(); }
+int TQtFontMetrics::Descent() { return current_->metrics.descent(); }
+int TQtFontMetrics::UnderlineThickness() { return std::max(1, current_->metrics.lineWidth()); }
+
+bool TQtFontMetrics::FaceExists(std::string_view face) {
+    if (IsStandardFace(face)) return true;
+    const QString family = FromUtf8(common::SjisToUtf8(face));
+    for (const QString& installed : QFontDatabase::families()) {
+        if (installed.compare(family, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> TQtFontMetrics::Faces() {
+    std::vector<std::string> faces = StandardFaces();
+    for (const QString& family : QFontDatabase::families(QFontDatabase::Japanese)) {
+        if (QFontDatabase::isPrivateFamily(family)) continue;
+        std::optional<std::string> name = common::Utf8ToSjisExact(ToUtf8(family));
+        if (!name || IsStandardFace(*name)) continue;
+        faces.push_back(*name);
+    }
+    return faces;
+}
+
+const QFont& TQtFontMetrics::Font() const { return current_->font; }
+const QFontMetrics& TQtFontMetrics::Metrics() const { return current_->metrics; }
+
+}  // namespace platform::qt

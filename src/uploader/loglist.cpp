@@ -42,9 +42,14 @@ std::string LocalToFile(const std::string& native) {
     return native;
 }
 
+// Fifteen significant digits, as the file has always held; a value that
+// would not read back from them (near the end of the double range) gets all
+// its digits.
 std::string FormatTime(TDateTime time) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.15g", time);
+    TDateTime check = 0;
+    if (!ParseTime(buffer, check)) std::snprintf(buffer, sizeof buffer, "%.17g", time);
     return buffer;
 }
 

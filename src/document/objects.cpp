@@ -16,6 +16,9 @@ namespace {
 constexpr int kDefaultObjectSize = 16;
 constexpr int kRuleInset = 8;
 constexpr int32_t kMarkColor = 0x808080;
+// GIF header: "GIF89a", then width, height, packed byte, background, aspect.
+//   47 49 46 38 39 61  10 00  10 00  F7 00 00
+constexpr size_t kGifHeaderSize = 13;
 
 int Positive(int n) { return n > 0 ? n : 0; }
 
@@ -57,15 +60,15 @@ std::string CheckMobileImage(const std::string& path, int targetMode, int64_t* f
         return common::Format("画像ﾌｧｲﾙ\"%s\"がありません", {name});
     const auto size = std::filesystem::file_size(path, ec);
     if (fileBytes != nullptr) *fileBytes = ec ? 0 : static_cast<int64_t>(size);
-    // A file shorter than a GIF header is no GIF; nothing is read past its end.
-    const auto info = platform::ImageInfoFromFile(path);
-    if (!info || info->type != platform::TImageType::Gif)
+    // A file shorter than a GIF header (signature and screen descriptor) is
+    // no GIF; nothing is read past its end.
+    const std::string head = ReadHead(path, kGifHeaderSize);
+    const auto info = platform::ImageInfoFromBytes(head);
+    if (!info || info->type != platform::TImageType::Gif || head.size() < kGifHeaderSize)
         return common::Format("画像ﾌｧｲﾙ\"%s\"はGIFではありません", {name});
-    if (targetMode == 1) {
-        const std::string head = ReadHead(path, 11);
-        if (head.size() < 11 || (static_cast<unsigned char>(head[10]) & 0x70) != 0)
-            return common::Format("画像ﾌｧｲﾙ\"%s\"はﾓﾉｸﾛではありません", {name});
-    }
+    // Colour resolution bits of the screen descriptor's packed byte.
+    if (targetMode == 1 && (static_cast<unsigned char>(head[10]) & 0x70) != 0)
+        return common::Format("画像ﾌｧｲﾙ\"%s\"はﾓﾉｸﾛではありません", {name});
     return {};
 }
 

@@ -1,0 +1,80 @@
+#include "shell/ui/editor_app.h"
+
+#include <QApplication>
+#include <QSessionManager>
+
+#include "platform/folders.h"
+#include "platform/qt/qt_text.h"
+#include "platform/registry.h"
+#include "shell/startup.h"
+#include "shell/ui/form_dock.h"
+#include "shell/ui/form_list.h"
+#include "shell/ui/form_main.h"
+#include "shell/ui/form_splash.h"
+
+namespace shell::ui {
+
+TEditorApp::TEditorApp(IProjectSession& session, platform::TRegistry& registry)
+    : session_(session), registry_(registry) {}
+
+TEditorApp::~TEditorApp() { delete main_; }
+
+void TEditorApp::Start(const QStringList& args) {
+    ShowSplash();
+    PrepareDataFolder(platform::ProgramFolder(), platform::EditorDataFolder());
+    CreateWindows();
+    if (loadThumbnails_) loadThumbnails_([this](int position) { splash_->SetProgress(position); });
+    splash_.reset();
+    QApplication::processEvents();
+    main_->show();
+    main_->ListWindow()->show();
+    OpenStartupProject(args);
+    ConnectSessionEnd();
+}
+
+void TEditorApp::ShowSplash() {
+    splash_ = std::make_unique<TFormSplash>();
+    splash_->show();
+    splash_->repaint();
+    QApplication::processEvents();
+}
+
+void TEditorApp::CreateWindows() {
+    main_ = new TFormMain(session_, registry_);
+    main_->setAttribute(Qt::WA_DeleteOnClose, false);
+    main_->SetUploaderPath(platform::ProgramFolder() + "skyferry");
+    auto* list = new TFormList();
+    auto* dock = new TFormDock();
+    main_->AdoptWindows(list, dock);
+}
+
+void TEditorApp::OpenStartupProject(const QStringList& args) {
+    std::vector<std::string> arguments;
+    for (const QString& arg : args) arguments.push_back(platform::qt::ToUtf8(arg));
+    bool autoOpen = registry_.ReadBool(kCommonKey, "AutoOpen", true);
+    if (std::optional<std::string> path = StartupProject(arguments, autoOpen, main_->History().Newest())) {
+        main_->OpenProject(*path);
+    }
+}
+
+// The Windows program dropped unsaved changes without a word when the user
+// logged off. Here the session manager lets the program ask first, and a
+// Cancel keeps the session (and the changes) alive.
+void TEditorApp::ConnectSessionEnd() {
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, main_, [this](QSessionManager& manager) {
+        if (!main_->Commands().Changed()) return;
+        if (!manager.allowsInteraction()) return;
+        if (!main_->QuerySave()) manager.cancel();
+        manager.release();
+    });
+}
+
+int RunEditor(const QStringList& args) {
+    platform::TRegistry registry;
+    TNullProjectSession session;
+    TEditorApp app(session, registry);
+    app.Start(args);
+    return QApplication::exec();
+}
+
+}  // namespace shell::ui

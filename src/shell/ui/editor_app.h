@@ -1,0 +1,51 @@
+#pragma once
+// The editor's start-up after the single-instance check: splash, data
+// folder, the three windows in order, the start project; and what the
+// program does when the session ends.
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "shell/project_session.h"
+
+namespace platform {
+class TRegistry;
+}
+
+namespace shell::ui {
+
+class TFormMain;
+class TFormSplash;
+
+class TEditorApp {
+public:
+    // Loads the thumbnail cache, reporting 0-100 through the callback.
+    using TThumbnailLoader = std::function<void(const std::function<void(int)>& progress)>;
+
+    TEditorApp(IProjectSession& session, platform::TRegistry& registry);
+    ~TEditorApp();
+
+    void SetThumbnailLoader(TThumbnailLoader loader) { loadThumbnails_ = std::move(loader); }
+
+    // Runs the start-up; `args` are the command-line arguments after the
+    // program name. The windows are shown when this returns.
+    void Start(const QStringList& args);
+    TFormMain* MainWindow() const { return main_; }
+
+private:
+    void ShowSplash();
+    void CreateWindows();
+    void OpenStartupProject(const QStringList& args);
+    void ConnectSessionEnd();
+
+    IProjectSession& session_;
+    platform::TRegistry& registry_;
+    TThumbnailLoader loadThumbnails_;
+    std::unique_ptr<TFormSplash> splash_;
+    TFormMain* main_ = nullptr;  // deletes itself when closed
+};
+
+// Everything main() does once QApplication exists; answers the exit code.
+int RunEditor(const QStringList& args);
+
+}  // namespace shell::ui

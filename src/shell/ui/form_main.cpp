@@ -1,0 +1,320 @@
+#include "shell/ui/form_main.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include "common/fileutil.h"
+#include "platform/qt/qt_text.h"
+#include "platform/services.h"
+#include "shell/ui/form_dock.h"
+#include "shell/ui/form_list.h"
+#include "shell/ui/shortcut_keys.h"
+
+namespace shell::ui {
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+struct TToolbarDef {
+    const char* title;       // the toolbar's own caption
+    const char* menuCaption; // its toggle in "表示" - "ﾂｰﾙﾊﾞｰ"
+    int command;             // command index of the toggle, -1 for none
+};
+
+constexpr TToolbarDef kToolbars[kToolbarCount] = {
+    {"ﾌｧｲﾙ・編集", "ﾌｧｲﾙ・編集(&F)", 26}, {"ｱｲﾃﾑ", "ｱｲﾃﾑ(&I)", 27}, {"ﾌｧｲﾙﾘｽﾄ", "ﾌｧｲﾙﾘｽﾄ(&L)", -1},
+    {"段落", "段落(&P)", 28},             {"書体", "書体(&F)", 29},  {"挿入", "挿入(&N)", 30},
+    {"表", "表(&T)", 31},                 {"ﾌｫｰﾑ", "ﾌｫｰﾑ(&O)", 32},
+};
+
+}  // namespace
+
+TFormMain::TFormMain(IProjectSession& session, platform::TRegistry& registry, QWidget* parent)
+    : QMainWindow(parent), history_(registry), commands_(session, history_), shortcuts_(DefaultShortcuts()) {
+    setObjectName("TFormMain");
+    setAcceptDrops(true);
+    // A strip: the menu bar and the toolbars, nothing below them.
+    auto* nothing = new QWidget(this);
+    nothing->setFixedHeight(0);
+    setCentralWidget(nothing);
+
+    BuildFileMenu();
+    BuildViewMenu();
+    BuildWindowMenu();
+    BuildHelpMenu();
+    BuildToolbars();
+
+    commands_.SetHooks({
+        .captionChanged = [this] { RefreshCaption(); },
+        .closeProjectWindows =
+            [this] {
+                if (dock_) dock_->CloseAllPages();
+            },
+        .projectLoaded = {},
+        .bringToFront = [this] { BringWindowToFront(this); },
+    });
+    RefreshCaption();
+    ApplyShortcuts(false);
+    resize(800, 0);
+    UpdateStripHeight();
+}
+
+TFormMain::~TFormMain() { ReleaseWindows(); }
+
+QAction* TFormMain::AddCommand(QMenu* menu, int index, const char* caption) {
+    QAction* action = new QAction(U(caption), this);
+    // The main window's keys work from every window of the program, as the
+    // menu bar of the Windows program did.
+    action->setShortcutContext(Qt::ApplicationShortcut);
+    if (menu) {
+        menu->addAction(action);
+    } else {
+        addAction(action);  // hidden item: a key but no menu entry
+    }
+    if (index >= 0) commandActions_[index] = action;
+    return action;
+}
+
+void TFormMain::BuildFileMenu() {
+    fileMenu_ = menuBar()->addMenu(U("ﾌｧｲﾙ(&F)"));
+    QMenu* m = fileMenu_;
+    connect(AddCommand(m, 0, "新規作成(&N)"), &QAction::triggered, this, [this] { commands_.NewCommand(); });
+    connect(AddCommand(m, 1, "開く(&O)..."), &QAction::triggered, this, [this] { commands_.OpenCommand(); });
+    connect(AddCommand(m, 2, "上書き保存(&S)"), &QAction::triggered, this, [this] { commands_.SaveCommand(); });
+    connect(AddCommand(m, 3, "名前を付けて保存(&A)..."), &QAction::triggered, this,
+            [this] { commands_.SaveAsCommand(); });
+    connect(AddCommand(m, 4, "ﾊﾟｯｹｰｼﾞ保存(&P)..."), &QAction::triggered, this,
+            [this] { commands_.PackageSaveCommand(); });
+    connect(AddCommand(m, 5, "ｲﾝﾎﾟｰﾄ(&I)..."), &QAction::triggered, this, [this] { commands_.ImportCommand(); });
+    m->addSeparator();
+    // The upload image dialog and the options dialog are attached by their
+    // own windows; until then the items stay disabled.
+    AddCommand(m, 6, "FTPｲﾒｰｼﾞ出力(&T)...")->setEnabled(false);
+    connect(AddCommand(m, 7, "Skyferry起動(&R)..."), &QAction::triggered, this, [this] {
+        platform::Services().shell->StartProgram(uploaderPath_, {});
+    });
+    m->addSeparator();
+    AddCommand(m, 8, "環境設定(&C)...")->setEnabled(false);
+    m->addSeparator();
+    connect(AddCommand(m, 9, "終了(&X)"), &QAction::triggered, this, &QWidget::close);
+    connect(m, &QMenu::aboutToShow, this, &TFormMain::FileMenuAboutToShow);
+}
+
+void TFormMain::BuildViewMenu() {
+    QMenu* m = menuBar()->addMenu(U("表示(&V)"));
+    // Page display commands act on the active page; there is none yet.
+    AddCommand(m, 22, "通常(&N)")->setEnabled(false);
+    AddCommand(m, 23, "ﾌﾚｰﾑ(&F)")->setEnabled(false);
+    m->addSeparator();
+    AddCommand(m, 24, "ﾚｲｱｳﾄ(&L)")->setEnabled(false);
+    AddCommand(m, 25, "HTML(&H)...")->setEnabled(false);
+    m->addSeparator();
+    QMenu* bars = m->addMenu(U("ﾂｰﾙﾊﾞｰ(&T)"));
+    bars->setObjectName("menuViewToolbars");
+    for (int i = 0; i < kToolbarCount; ++i) {
+        QAction* toggle = AddCommand(bars, kToolbars[i].command, kToolbars[i].menuCaption);
+        toggle->setCheckable(true);
+        toggle->setChecked(true);
+        toggle->setData(i);
+    }
+    AddCommand(m, 33, "ﾊﾟﾚｯﾄ(&P)")->setEnabled(false);
+    QAction* statusBar = AddCommand(m, 34, "ｽﾃｰﾀｽﾊﾞｰ(&S)");
+    statusBar->setCheckable(true);
+    statusBar->setChecked(true);
+    connect(statusBar, &QAction::toggled, this, [this](bool on) {
+        if (dock_) dock_->statusBar()->setVisible(on);
+    });
+    m->addSeparator();
+    connect(AddCommand(m, 155, "ﾌｧｲﾙﾘｽﾄ(&I)"), &QAction::triggered, this, [this] { BringWindowToFront(list_); });
+    connect(AddCommand(m, 178, "ﾍﾟｰｼﾞ(A)"), &QAction::triggered, this, [this] {
+        if (dock_ && dock_->isVisible()) BringWindowToFront(dock_);
+    });
+    // The palette modes only carry keys; the palette window adds their work.
+    AddCommand(nullptr, 156, "ﾊﾟﾚｯﾄ通常");
+    AddCommand(nullptr, 157, "ﾊﾟﾚｯﾄ塗る");
+    AddCommand(nullptr, 158, "ﾊﾟﾚｯﾄ拾う");
+}
+
+void TFormMain::BuildWindowMenu() {
+    QMenu* m = menuBar()->addMenu(U("ｳｨﾝﾄﾞｳ(&W)"));
+    // Enabled while a page is open; the dock window's pages come later.
+    AddCommand(m, 145, "ﾍﾟｰｼﾞを閉じる(X)")->setEnabled(false);
+    AddCommand(m, 146, "すべてのﾍﾟｰｼﾞを閉じる(&A)")->setEnabled(false);
+    AddCommand(m, 147, "開き直す(&R)")->setEnabled(false);
+}
+
+void TFormMain::BuildHelpMenu() {
+    QMenu* m = menuBar()->addMenu(U("ﾍﾙﾌﾟ(&H)"));
+    // The help pages and the about window are attached by their own code.
+    AddCommand(m, 148, "目次(&C)...")->setEnabled(false);
+    AddCommand(m, 149, "ｷｰﾜｰﾄﾞ検索(&K)...")->setEnabled(false);
+    AddCommand(m, 150, "ﾂｰﾙﾊﾞｰの説明(&T)...")->setEnabled(false);
+    m->addSeparator();
+    AddCommand(m, 152, "Pagoreenのﾎｰﾑﾍﾟｰｼﾞ(&H)...")->setEnabled(false);
+    AddCommand(m, 153, "ﾊﾞｰｼﾞｮﾝ情報(&A)...")->setEnabled(false);
+}
+
+void TFormMain::BuildToolbars() {
+    QMenu* toggles = findChild<QMenu*>("menuViewToolbars");
+    for (int i = 0; i < kToolbarCount; ++i) {
+        QToolBar* bar = addToolBar(U(kToolbars[i].title));
+        bar->setObjectName(QString("Toolbar%1").arg(i));
+        // Toolbars dock only along the strip; elsewhere they would change
+        // its height.
+        bar->setAllowedAreas(Qt::TopToolBarArea);
+        toolbars_[i] = bar;
+        QAction* toggle = toggles->actions().at(i);
+        connect(toggle, &QAction::toggled, bar, &QToolBar::setVisible);
+        connect(bar, &QToolBar::visibilityChanged, toggle, [toggle, bar] {
+            if (!bar->isHidden() != toggle->isChecked()) toggle->setChecked(!bar->isHidden());
+        });
+        connect(bar, &QToolBar::topLevelChanged, this, [this] { UpdateStripHeight(); });
+    }
+    BuildFileEditToolbar(toolbars_[static_cast<int>(TToolbarId::FileEdit)]);
+}
+
+void TFormMain::BuildFileEditToolbar(QToolBar* bar) {
+    QAction* newAction = commandActions_[0];
+    QAction* openAction = commandActions_[1];
+    QAction* saveAction = commandActions_[2];
+    newAction->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    openAction->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    saveAction->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    bar->addAction(newAction);
+
+    auto* openButton = new QToolButton(bar);
+    openButton->setDefaultAction(openAction);
+    openButtonMenu_ = new QMenu(openButton);
+    openButton->setMenu(openButtonMenu_);
+    openButton->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(openButtonMenu_, &QMenu::aboutToShow, this, [this] {
+        openButtonMenu_->clear();
+        FillHistoryMenu(openButtonMenu_, nullptr);
+    });
+    bar->addWidget(openButton);
+    bar->addAction(saveAction);
+    bar->addAction(commandActions_[6]);
+    bar->addSeparator();
+    // Copy, cut, paste, undo and redo act on the page or the file list that
+    // was used last; those windows enable them.
+    for (int index : {13, 12, 14, 10, 11}) {
+        QAction* action = bar->addAction(QString::fromUtf8(FindCommand(index)->name.data(),
+                                                           static_cast<qsizetype>(FindCommand(index)->name.size())));
+        action->setEnabled(false);
+        if (index == 14) bar->addSeparator();
+    }
+}
+
+void TFormMain::FileMenuAboutToShow() {
+    commandActions_[7]->setEnabled(!uploaderPath_.empty() && common::FileExists(uploaderPath_));
+    for (QAction* action : historyActions_) {
+        fileMenu_->removeAction(action);
+        action->deleteLater();
+    }
+    historyActions_.clear();
+    if (historySeparator_) {
+        fileMenu_->removeAction(historySeparator_);
+        historySeparator_->deleteLater();
+        historySeparator_ = nullptr;
+    }
+    if (history_.Entries().empty()) return;
+    historySeparator_ = fileMenu_->addSeparator();
+    FillHistoryMenu(fileMenu_, &historyActions_);
+}
+
+void TFormMain::FillHistoryMenu(QMenu* menu, QList<QAction*>* added) {
+    std::vector<std::string> entries = history_.Entries();
+    for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+        QAction* action = menu->addAction(platform::qt::FromUtf8(HistoryCaption(i, entries[i])));
+        const std::string path = entries[i];
+        connect(action, &QAction::triggered, this, [this, path] { commands_.OpenHistoryCommand(path); });
+        if (added) added->append(action);
+    }
+}
+
+void TFormMain::ApplyShortcuts(bool all) {
+    for (auto& [index, action] : commandActions_) action->setShortcut(ShortcutToKeySequence(shortcuts_[index]));
+    if (!all) return;
+    if (list_) list_->ApplyShortcuts();
+    if (dock_) dock_->ApplyShortcuts();
+}
+
+QAction* TFormMain::CommandAction(int index) const {
+    auto it = commandActions_.find(index);
+    return it == commandActions_.end() ? nullptr : it->second;
+}
+
+void TFormMain::AdoptWindows(TFormList* list, TFormDock* dock) {
+    list_ = list;
+    dock_ = dock;
+}
+
+void TFormMain::SetStatusText(int panel, const std::string& text) {
+    if (dock_) dock_->SetStatusText(panel, text);
+}
+
+void TFormMain::SetProgress(int percent) {
+    if (dock_) dock_->SetDockProgress(percent);
+}
+
+void TFormMain::SetChanged(bool changed) { commands_.SetChanged(changed); }
+
+// Page windows arrive with the dock window's tabs.
+void TFormMain::OpenPage(int) {}
+
+TFormHtml* TFormMain::PageWindow(int) const { return nullptr; }
+
+void TFormMain::RefreshCaption() { setWindowTitle(platform::qt::FromUtf8(commands_.Caption())); }
+
+void TFormMain::BringWindowToFront(QWidget* window) {
+    if (!window) return;
+    if (window->isMinimized()) window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
+void TFormMain::UpdateStripHeight() {
+    if (layout()) layout()->activate();
+    setFixedHeight(sizeHint().height());
+}
+
+void TFormMain::ReleaseWindows() {
+    delete dock_;
+    dock_ = nullptr;
+    delete list_;
+    list_ = nullptr;
+}
+
+void TFormMain::closeEvent(QCloseEvent* event) {
+    if (!commands_.QuerySave()) {
+        event->ignore();
+        return;
+    }
+    ReleaseWindows();
+    event->accept();
+}
+
+void TFormMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TFormMain::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+    event->acceptProposedAction();
+    commands_.OpenDroppedCommand(platform::qt::ToUtf8(urls.first().toLocalFile()));
+}
+
+}  // namespace shell::ui

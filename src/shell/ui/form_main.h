@@ -1,0 +1,108 @@
+#pragma once
+// The editor's main window: a strip with the menu bar and the toolbars. It
+// owns the project's name, its changed flag and the history (through
+// TProjectCommands), the keyboard assignments of its menus, and the
+// file-list and dock windows, which it releases when it closes.
+#include <QMainWindow>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "shell/command_table.h"
+#include "shell/history.h"
+#include "shell/project_commands.h"
+
+class QAction;
+class QMenu;
+class QToolBar;
+
+namespace platform {
+class TRegistry;
+}
+
+class TFormHtml;  // a page window
+
+namespace shell::ui {
+
+class TFormList;
+class TFormDock;
+
+enum class TToolbarId { FileEdit, Item, FileList, Paragraph, Font, Insert, Table, Form };
+inline constexpr int kToolbarCount = 8;
+
+class TFormMain : public QMainWindow {
+    Q_OBJECT
+public:
+    TFormMain(IProjectSession& session, platform::TRegistry& registry, QWidget* parent = nullptr);
+    ~TFormMain() override;
+
+    // The windows created after this one; the main window releases them
+    // when it closes (dock first).
+    void AdoptWindows(TFormList* list, TFormDock* dock);
+    TFormList* ListWindow() const { return list_; }
+    TFormDock* DockWindow() const { return dock_; }
+
+    // Services for the other windows.
+    void SetStatusText(int panel, const std::string& text);
+    void SetProgress(int percent);
+    void SetChanged(bool changed);
+    void OpenPage(int itemId);
+    TFormHtml* PageWindow(int itemId) const;
+
+    bool OpenProject(const std::string& path) { return commands_.OpenProject(path); }
+    bool SaveProject(const std::string& path) { return commands_.SaveProject(path); }
+    bool QuerySave() { return commands_.QuerySave(); }
+    TProjectCommands& Commands() { return commands_; }
+    TProjectHistory& History() { return history_; }
+
+    // Current keys of the command table; ApplyShortcuts puts them on the
+    // menu items (with `all` also on the file-list and dock windows).
+    void SetShortcuts(const TShortcutSet& shortcuts) { shortcuts_ = shortcuts; }
+    const TShortcutSet& Shortcuts() const { return shortcuts_; }
+    void ApplyShortcuts(bool all);
+
+    // The menu item of a command of this window's categories, or none.
+    QAction* CommandAction(int index) const;
+    QToolBar* Toolbar(TToolbarId id) const { return toolbars_[static_cast<int>(id)]; }
+    QMenu* FileMenu() const { return fileMenu_; }
+    // The history entries as the file menu shows them after it opened.
+    QList<QAction*> HistoryActions() const { return historyActions_; }
+
+    // Where the uploader program is looked for ("Skyferry起動").
+    void SetUploaderPath(const std::string& path) { uploaderPath_ = path; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    QAction* AddCommand(QMenu* menu, int index, const char* caption);
+    void BuildFileMenu();
+    void BuildViewMenu();
+    void BuildWindowMenu();
+    void BuildHelpMenu();
+    void BuildToolbars();
+    void BuildFileEditToolbar(QToolBar* bar);
+    void FileMenuAboutToShow();
+    void FillHistoryMenu(QMenu* menu, QList<QAction*>* added);
+    void RefreshCaption();
+    void BringWindowToFront(QWidget* window);
+    void UpdateStripHeight();
+    void ReleaseWindows();
+
+    TProjectHistory history_;
+    TProjectCommands commands_;
+    TShortcutSet shortcuts_;
+    std::map<int, QAction*> commandActions_;
+    QToolBar* toolbars_[kToolbarCount] = {};
+    QMenu* fileMenu_ = nullptr;
+    QMenu* openButtonMenu_ = nullptr;
+    QList<QAction*> historyActions_;
+    QAction* historySeparator_ = nullptr;
+    TFormList* list_ = nullptr;
+    TFormDock* dock_ = nullptr;
+    std::string uploaderPath_;
+};
+
+}  // namespace shell::ui

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
+#include <QToolBar>
+#include <QUrl>
+#include <filesystem>
+
+#include "common/fileutil.h"
+#include "platform/doubles/scripted_questions.h"
+#include "platform/registry.h"
+#include "platform/services.h"
+#include "qt_app.h"
+#include "shell/ui/form_dock.h"
+#include "shell/ui/form_list.h"
+#include "shell/ui/form_main.h"
+#include "support/temp_dir.h"
+
+namespace shell::ui {
+namespace {
+
+using platform::TAnswer;
+using testing_support::TempDir;
+
+std::string Text(const QString& s) { return s.toStdString(); }
+
+// A project file is its own text; saving writes the text back.
+class TTextSession : public IProjectSession {
+public:
+    bool Load(const std::string& path) override {
+        content = common::ReadFileBytes(path).value_or("");
+        return true;
+    }
+    void Save(const std::string& path) override { common::WriteFileAtomic(path, content); }
+    void Import(const std::string&) override {}
+    void PackageSave(const std::string&) override {}
+    void Clear() override { content.clear(); }
+    bool IsEmpty() const override { return content.empty(); }
+    std::string content;
+};
+
+class FormMainTest : public ::testing::Test {
+protected:
+    FormMainTest() : registry(dir.file("registry.ini")) {
+        testing_support::Application();
+        previous = platform::InstallServices({.questions = &questions});
+        main = new TFormMain(session, registry);
+        list = new TFormList();
+        dock = new TFormDock();
+        main->AdoptWindows(list, dock);
+        main->show();
+    }
+    ~FormMainTest() override {
+        delete main;
+        platform::InstallServices(previous);
+    }
+
+    std::vector<std::string> MenuTexts(QMenu* menu) {
+        std::vector<std::string> texts;
+        for (QAction* a : menu->actions()) texts.push_back(a->isSeparator() ? "-" : Text(a->text()));
+        return texts;
+    }
+
+    TempDir dir;
+    platform::TScriptedQuestions questions;
+    platform::TServices previous;
+    platform::TRegistry registry;
+    TTextSession session;
+    TFormMain* main = nullptr;
+    QPointer<TFormList> list;
+    QPointer<TFormDock> dock;
+};
+
+TEST_F(FormMainTest, CaptionFollowsProjectAndChangedFlag) {
+    EXPECT_EQ(Text(main->windowTitle()), "(無題) - Pagoreen");
+    main->SetChanged(true);
+    EXPECT_EQ(Text(main->windowTitle()), "(無題) (更新) - Pagoreen");
+    main->SetChanged(false);
+    const std::string path = dir.write("サイト.pgj", "site");
+    ASSERT_TRUE(main->OpenProject(path));
+    EXPECT_EQ(Text(main->windowTitle()), path + " - Pagoreen");
+    main->SetChanged(true);
+    EXPECT_EQ(Text(main->windowTitle()), path + " (更新) - Pagoreen");
+    EXPECT_EQ(Text(list->windowTitle()), "ﾌｧｲﾙﾘｽﾄ");
+}
+
+TEST_F(FormMainTest, MenusCarryTheirCaptions) {
+    std::vector<std::string> bar;
+    for (QAction* a : main->menuBar()->actions()) bar.push_back(Text(a->text()));
+    EXPECT_EQ(bar, (std::vector<std::string>{"ﾌｧｲﾙ(&F)", "表示(&V)", "ｳｨﾝﾄﾞｳ(&W)", "ﾍﾙﾌﾟ(&H)"}));
+    EXPECT_EQ(MenuTexts(main->FileMenu()),
+              (std::vector<std::string>{"新規作成(&N)", "開く(&O)...", "上書き保存(&S)", "名前を付けて保存(&A)...",
+                                        "ﾊﾟｯｹｰｼﾞ保存(&P)...", "ｲﾝﾎﾟｰﾄ(&I)...", "-", "FTPｲﾒｰｼﾞ出力(&T)...",
+                                        "Skyferry起動(&R)...", "-", "環境設定(&C)...", "-", "終了(&X)"}));
+    QMenu* toolbars = main->findChild<QMenu*>("menuViewToolbars");
+    ASSERT_NE(toolbars, nullptr);
+    EXPECT_EQ(MenuTexts(toolbars), (std::vector<std::string>{"ﾌｧｲﾙ・編集(&F)", "ｱｲﾃﾑ(&I)", "ﾌｧｲﾙﾘｽﾄ(&L)", "段落(&P)",
+                                                             "書体(&F)", "挿入(&N)", "表(&T)", "ﾌｫｰﾑ(&O)"}));
+    EXPECT_EQ(Text(main->Toolbar(TToolbarId::FileEdit)->windowTitle()), "ﾌｧｲﾙ・編集");
+    EXPECT_EQ(Text(main->Toolbar(TToolbarId::Form)->windowTitle()), "ﾌｫｰﾑ");
+}
+
+TEST_F(FormMainTest, ShortcutsComeFromTheCommandTable) {
+    struct Case {
+        int index;
+        const char* key;
+    };
+    for (const Case& c : {Case{1, "Ctrl+O"}, {2, "Ctrl+S"}, {145, "F12"}, {147, "Ctrl+W"}, {0, ""}, {9, ""}}) {
+        ASSERT_NE(main->CommandAction(c.index), nullptr) << c.index;
+        EXPECT_EQ(Text(main->CommandAction(c.index)->shortcut().toString(QKeySequence::PortableText)), c.key)
+            << c.index;
+    }
+    // Other windows' commands are not on the main window's menus.
+    for (int index : {13, 42, 57, 114, 141}) EXPECT_EQ(main->CommandAction(index), nullptr) << index;
+    // Every command of the main window's own categories has its item.
+    for (auto category : {TCommandCategory::File, TCommandCategory::View, TCommandCategory::Help,
+                          TCommandCategory::Palette}) {
+        for (const TCommandDef* def : CommandsOf(category)) EXPECT_NE(main->CommandAction(def->index), nullptr) << def->index;
+    }
+
+    TShortcutSet keys = main->Shortcuts();
+    keys[1] = 0;
+    keys[0] = kCtrl | 'O';
+    keys[156] = kShift | VkF(5);
+    main->SetShortcuts(keys);
+    main->ApplyShortcuts(true);
+    EXPECT_TRUE(main->CommandAction(1)->shortcut().isEmpty());
+    EXPECT_EQ(Text(main->CommandAction(0)->shortcut().toString(QKeySequence::PortableText)), "Ctrl+O");
+    EXPECT_EQ(Text(main->CommandAction(156)->shortcut().toString(QKeySequence::PortableText)), "Shift+F5");
+}
+
+TEST_F(FormMainTest, FileMenuShowsTheHistoryAndOpensFromIt) {
+    const std::string first = dir.write("first.pgj", "first");
+    const std::string second = dir.write("R&D.pgj", "second");
+    ASSERT_TRUE(main->OpenProject(first));
+    ASSERT_TRUE(main->OpenProject(second));
+
+    for (int round = 0; round < 2; ++round) {  // entries are made anew each time the menu opens
+        emit main->FileMenu()->aboutToShow();
+        QList<QAction*> entries = main->HistoryActions();
+        ASSERT_EQ(entries.size(), 2);
+        EXPECT_EQ(Text(entries[0]->text()), "&1 " + dir.file("R&&D.pgj"));
+        EXPECT_EQ(Text(entries[1]->text()), "&2 " + first);
+        EXPECT_EQ(main->FileMenu()->actions().size(), 13 + 1 + 2);
+    }
+
+    main->SetChanged(true);
+    questions.Answer(TAnswer::No);
+    main->HistoryActions()[1]->trigger();
+    EXPECT_EQ(session.content, "first");
+    EXPECT_EQ(main->Commands().FileName(), first);
+    EXPECT_EQ(questions.Asked().size(), 1u);
+}
+
+TEST_F(FormMainTest, UploaderItemNeedsTheProgram) {
+    main->SetUploaderPath(dir.file("skyferry"));
+    emit main->FileMenu()->aboutToShow();
+    EXPECT_FALSE(main->CommandAction(7)->isEnabled());
+    dir.write("skyferry", "#!/bin/sh\n");
+    emit main->FileMenu()->aboutToShow();
+    EXPECT_TRUE(main->CommandAction(7)->isEnabled());
+}
+
+TEST_F(FormMainTest, ClosingAsksAndThenReleasesTheOtherWindows) {
+    const std::string path = dir.write("site.pgj", "saved");
+    ASSERT_TRUE(main->OpenProject(path));
+    session.content = "edited";
+    main->SetChanged(true);
+
+    questions.Answer(TAnswer::Cancel);
+    EXPECT_FALSE(main->close());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(list && dock);
+
+    questions.Answer(TAnswer::Yes);
+    EXPECT_TRUE(main->close());
+    EXPECT_FALSE(list);
+    EXPECT_FALSE(dock);
+    EXPECT_EQ(testing_support::ReadAll(path), "edited");
+    EXPECT_EQ(main->ListWindow(), nullptr);
+}
+
+TEST_F(FormMainTest, FileListWindowRefusesToClose) {
+    list->show();
+    EXPECT_FALSE(list->close());
+    EXPECT_TRUE(list->isVisible());
+}
+
+TEST_F(FormMainTest, StatusAndProgressGoToTheDockWindow) {
+    main->SetStatusText(0, "読み込み中");
+    main->SetStatusText(2, "x");
+    main->SetStatusText(3, "ignored");
+    main->SetProgress(42);
+    EXPECT_EQ(dock->StatusText(0), "読み込み中");
+    EXPECT_EQ(dock->StatusText(2), "x");
+    EXPECT_EQ(dock->DockProgress(), 42);
+    main->SetProgress(150);
+    EXPECT_EQ(dock->DockProgress(), 100);
+    main->SetProgress(0);
+    EXPECT_EQ(dock->DockProgress(), 0);
+    EXPECT_FALSE(dock->isVisible());  // no page open
+}
+
+TEST_F(FormMainTest, ToolbarItemsToggleTheirToolbars) {
+    QMenu* toggles = main->findChild<QMenu*>("menuViewToolbars");
+    QAction* paragraph = toggles->actions().at(static_cast<int>(TToolbarId::Paragraph));
+    QToolBar* bar = main->Toolbar(TToolbarId::Paragraph);
+    ASSERT_TRUE(bar->isVisible());
+    paragraph->trigger();
+    EXPECT_FALSE(bar->isVisible());
+    bar->show();
+    EXPECT_TRUE(paragraph->isChecked());
+}
+
+TEST_F(FormMainTest, DroppedProjectFileIsOpened) {
+    const std::string page = dir.write("page.html", "<p>");
+    const std::string project = dir.write("dropped.pgj", "dropped");
+    for (const std::string& file : {page, project}) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(main, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(main, &drop);
+    }
+    EXPECT_EQ(main->Commands().FileName(), project);
+    EXPECT_EQ(session.content, "dropped");
+}
+
+}  // namespace
+}  // namespace shell::ui

@@ -72,6 +72,7 @@ struct DeleteCase {
     const char* rule;
     std::vector<TAnswer> answers;      // for the questions, in listing order
     bool dataGone, oldGone, dotGone;   // remote-only entries afterwards
+    friend void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class DeleteRules : public MirrorRun, public ::testing::WithParamInterface<DeleteCase> {};

@@ -52,22 +52,20 @@ size_t CharLength(std::string_view s, size_t pos, int codePage) {
 
 bool IsTrailByteAt(std::string_view s, size_t pos, int codePage) {
     if (pos >= s.size()) return false;
-    // Whether a byte is a trail byte depends on everything before it, so the
-    // string is walked from the start by whole characters.
-    size_t i = 0;
-    while (i < pos) {
-        size_t len = CharLength(s, i, codePage);
-        if (i + len > pos) return true;
-        i += len;
-    }
-    return false;
+    // A byte that cannot be a lead byte always ends a character, so only the
+    // run of lead-capable bytes just before `pos` matters: they pair up as
+    // lead and trail from the start of the run, and `pos` is a trail byte
+    // when the run is odd in length.
+    size_t run = 0;
+    while (run < pos && IsLeadByte(static_cast<unsigned char>(s[pos - run - 1]), codePage)) ++run;
+    return run % 2 == 1;
 }
 
 size_t FindChar(std::string_view s, char ch, size_t from, int codePage) {
-    // Walk from the start: `from` may lie anywhere, and only a walk from a
-    // known character boundary tells trail bytes apart.
-    for (size_t i = 0; i < s.size(); i += CharLength(s, i, codePage)) {
-        if (i >= from && CharLength(s, i, codePage) == 1 && s[i] == ch) return i;
+    size_t i = from;
+    if (IsTrailByteAt(s, i, codePage)) ++i;
+    for (; i < s.size(); i += CharLength(s, i, codePage)) {
+        if (s[i] == ch && CharLength(s, i, codePage) == 1) return i;
     }
     return std::string_view::npos;
 }

@@ -61,6 +61,33 @@ TEST(CodePageTest, TrailBytesAreNeverTakenForSingleCharacters) {
     EXPECT_EQ(FindChar(kSo + "\\", '\\', 1), 2u);
 }
 
+TEST(CodePageTest, RunsOfLeadCapableBytes) {
+    // 0x81 is a lead byte and also a valid trail byte, so only the position
+    // within a run of such bytes tells which it is.
+    struct Case {
+        std::string s;
+        size_t from;
+        size_t backslash;  // FindChar(s, '\\', from)
+    } cases[] = {
+        {"\x81\x81\x81\x5C", 0, std::string::npos},  // two characters: 81 81, 81 5C
+        {"\x81\x81\x81\x5C", 2, std::string::npos},
+        {"\x81\x81\x81\x5C", 3, std::string::npos},  // from a trail byte
+        {"\x81\x40\x81\x81\x5C", 0, 4},              // 81 40, 81 81, then a real backslash
+        {"\x81\x40\x81\x81\x5C", 4, 4},
+        {"\x95\x5C\x95\x5C\\", 1, 4},
+        {"\x95\x5C\x95\x5C\\", 5, std::string::npos},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FindChar(c.s, '\\', c.from), c.backslash) << c.from;
+        // Whatever the starting point, the answer agrees with a walk from the start.
+        for (size_t pos = 0; pos < c.s.size(); ++pos) {
+            bool trail = false;
+            for (size_t i = 0; i < c.s.size() && i <= pos; i += CharLength(c.s, i)) trail = i < pos && i + CharLength(c.s, i) > pos;
+            EXPECT_EQ(IsTrailByteAt(c.s, pos), trail) << pos;
+        }
+    }
+}
+
 TEST(CodePageTest, OtherCodePagesAndDanglingLeadBytes) {
     // In GBK 0x5C is a trail byte too (e.g. 81 5C).
     EXPECT_EQ(FindChar("\x81\x5C\\", '\\', 0, 936), 2u);

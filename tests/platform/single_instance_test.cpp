@@ -6,8 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
+#include "common/fileutil.h"
 #include "platform/folders.h"
+#include "platform/shell.h"
 #include "platform/single_instance.h"
+#include "support/temp_dir.h"
 
 using platform::TSingleInstance;
 
@@ -86,4 +92,24 @@ TEST(SingleInstance, ALockFileThatCannotBeMadeDoesNotStopTheProgram) {
     // A name longer than the file system allows: the lock file cannot exist,
     // and no other copy can be proven to run.
     EXPECT_TRUE(TSingleInstance(std::string(300, 'a')).Acquired());
+}
+
+TEST(SingleInstance, ProgramsStartedByTheHolderDoNotKeepTheLock) {
+    testing_support::TempDir dir;
+    const std::string pidFile = dir.file("pid");
+    std::optional<TSingleInstance> editor;
+    editor.emplace("PagoreenApp");
+    ASSERT_TRUE(editor->Acquired());
+    // The uploader started from the editor outlives it.
+    ASSERT_TRUE(platform::TPosixShell().StartProgram(
+        "/usr/bin/python3",
+        {"-c", "import os,sys,time; open(sys.argv[1],'w').write(str(os.getpid())); time.sleep(60)", pidFile}));
+    for (int i = 0; i < 1000 && common::FileSize(pidFile) <= 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const pid_t uploader = static_cast<pid_t>(std::atol(testing_support::ReadAll(pidFile).c_str()));
+    ASSERT_GT(uploader, 0);
+    editor.reset();
+    EXPECT_TRUE(OtherProcessAcquires("PagoreenApp")) << "the next editor may start";
+    kill(uploader, SIGKILL);
 }

@@ -23,19 +23,19 @@ QStringList Arguments(const std::vector<std::string>& args) {
 
 bool TQtShell::OpenDocument(const std::string& path) {
     if (path.empty()) return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(FromUtf8(path)));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(FromUtf8(path))) || TPosixShell().OpenDocument(path);
 }
 
 bool TQtShell::OpenUrl(const std::string& url) {
     QUrl address(FromUtf8(url), QUrl::TolerantMode);
     if (!address.isValid() || address.isEmpty()) return false;
-    return QDesktopServices::openUrl(address);
+    return QDesktopServices::openUrl(address) || TPosixShell().OpenUrl(url);
 }
 
 bool TQtShell::ShowInFolder(const std::string& path) {
     QFileInfo info(FromUtf8(path));
     QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder)) || TPosixShell().OpenDocument(ToUtf8(folder));
 }
 
 bool TQtShell::StartProgram(const std::string& program, const std::vector<std::string>& args) {

@@ -1,6 +1,8 @@
 #pragma once
 // Opening documents and addresses with the desktop's programs, and starting
-// programs with argument lists, through Qt.
+// programs with argument lists, through Qt. Where the window system's
+// plugin cannot open documents (offscreen, some Wayland set-ups), xdg-open
+// is started directly.
 #include "platform/shell.h"
 
 namespace platform::qt {

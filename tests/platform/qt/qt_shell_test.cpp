@@ -54,6 +54,39 @@ TEST(QtShell, ExitCodesAndProgramsThatCannotStart) {
     EXPECT_FALSE(shell.StartProgram("", {}));
 }
 
+TEST(QtShell, OpensDocumentsFoldersAndAddressesWithTheDesktopOpener) {
+    TempDir dir;
+    // An "xdg-open" of our own on PATH that records its arguments.
+    const std::string record = dir.file("opened");
+    const std::string opener =
+        dir.write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '" + record + "'\n");
+    chmod(opener.c_str(), 0755);
+    const std::string oldPath = std::getenv("PATH");
+    setenv("PATH", (dir.file("bin") + ":" + oldPath).c_str(), 1);
+
+    const std::string document = dir.write("a b;$(x).htm", "<html>");
+    struct TCase {
+        const char* what;
+        bool (TQtShell::*open)(const std::string&);
+        std::string target;
+        std::string expected;
+    };
+    const TCase cases[] = {
+        {"document", &TQtShell::OpenDocument, document, document},
+        {"address", &TQtShell::OpenUrl, "http://example.com/a?x=1&y=2", "http://example.com/a?x=1&y=2"},
+        {"folder of a file", &TQtShell::ShowInFolder, document, dir.path()},
+    };
+    TQtShell shell;
+    for (const TCase& c : cases) {
+        std::remove(record.c_str());
+        EXPECT_TRUE((shell.*c.open)(c.target)) << c.what;
+        ASSERT_TRUE(WaitForFile(record)) << c.what;
+        EXPECT_EQ(ReadAll(record), "1\n" + c.expected + "\n") << c.what;
+    }
+    EXPECT_FALSE(shell.OpenDocument(""));
+    setenv("PATH", oldPath.c_str(), 1);
+}
+
 TEST(HelpBrowser, TopicsAreAnchorsOfTheLocalHelpPage) {
     std::vector<QUrl> opened;
     THelpBrowser help("/opt/pagoreen/help/ヘルプ.html", [&](const QUrl& url) {

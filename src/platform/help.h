@@ -13,4 +13,14 @@ public:
     virtual void ShowTopic(int topic) = 0;
 };
 
+// Help for runs without windows: shows nothing, remembers the last request
+// (0 contents, -1 keyword search, else the topic; -2 before any).
+class TNullHelp : public IHelp {
+public:
+    void ShowContents() override { last = 0; }
+    void ShowKeywordSearch() override { last = -1; }
+    void ShowTopic(int topic) override { last = topic; }
+    int last = -2;
+};
+
 }  // namespace platform

@@ -10,7 +10,8 @@ TServices& Current() {
     static TSystemClock clock;
     static TSilentSound sound;
     static TNullDialup dialup;
-    static TServices services{&questions, &clipboard, &shell, &clock, &sound, &dialup, nullptr};
+    static TNullHelp help;
+    static TServices services{&questions, &clipboard, &shell, &clock, &sound, &dialup, &help};
     return services;
 }
 

@@ -22,7 +22,8 @@ struct TServices {
 };
 
 // Never null members: defaults are the batch questions, an in-memory
-// clipboard, the POSIX shell, the system clock, silence and no dial-up.
+// clipboard, the POSIX shell, the system clock, silence, no dial-up and no
+// help.
 TServices& Services();
 // Replaces the given (non-null) members; answers the previous set.
 TServices InstallServices(const TServices& replacement);

@@ -82,6 +82,7 @@ protected:
     void Type(const std::string& bytes, int row = -1) {
         TRow& r = Row(row < 0 ? body->ChildCount() - 1 : row);
         for (char16_t code : common::ToCodes(bytes)) r.Insert(r.ChildCount() - 1, std::make_unique<TChar>(control, code));
+        r.MeasureChars();
     }
     TChar& CharAt(int row, int i) { return static_cast<TChar&>(*Row(row).ChildAt(i)); }
     std::string Text() const {

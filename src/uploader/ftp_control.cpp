@@ -105,6 +105,10 @@ bool TFtpControl::Send(std::string_view command, std::string_view argument) {
         lastError_ = "not connected";
         return false;
     }
+    if (waiter_.Aborted()) {
+        lastError_ = "aborted";  // nothing new starts once an abort is asked for
+        return false;
+    }
     std::string line(command);
     if (!argument.empty()) {
         line += ' ';
@@ -116,7 +120,7 @@ bool TFtpControl::Send(std::string_view command, std::string_view argument) {
     TIoResult r = socket_.WriteAll(line.data(), line.size(), waiter_);
     if (r != TIoResult::Ok) {
         lastError_ = IoResultText(r);
-        if (r != TIoResult::Aborted) Close();
+        Close();
         return false;
     }
     return true;
@@ -153,9 +157,9 @@ bool TFtpControl::ReadReply(TFtpReply& reply) {
         if (r != TIoResult::Ok) {
             lastError_ = IoResultText(r);
             Trace("Reply not read: " + lastError_);
-            // A half-read reply leaves the stream out of step; an aborted one
-            // is left for the caller (ABOR reads the rest).
-            if (r != TIoResult::Aborted) Close();
+            // The reply may still come and would be taken for the answer to
+            // the next command: the session cannot go on.
+            Close();
             reply = parser.Reply();
             reply.code = 0;
             return false;

@@ -153,9 +153,10 @@ TIoResult TSocket::ReadSome(char* buf, size_t capacity, size_t& got, TWaiter& wa
     for (;;) {
         ssize_t n = ::recv(fd_, buf, capacity, 0);
         if (n > 0) {
+            // Bytes read are never thrown away: an abort shows at the next wait.
             got = static_cast<size_t>(n);
             waiter.PumpIfDue();
-            return waiter.Aborted() ? TIoResult::Aborted : TIoResult::Ok;
+            return TIoResult::Ok;
         }
         if (n == 0) return TIoResult::Closed;
         if (errno == EINTR) continue;
@@ -173,7 +174,6 @@ TIoResult TSocket::WriteAll(const char* data, size_t size, TWaiter& waiter) {
         if (n > 0) {
             done += static_cast<size_t>(n);
             waiter.PumpIfDue();
-            if (waiter.Aborted()) return TIoResult::Aborted;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;

@@ -23,7 +23,8 @@ public:
     const bool* abortFlag = nullptr;
 
     // Waits until `fd` is ready for `events` (POLLIN/POLLOUT). The idle time
-    // counts from the call.
+    // counts from the call. An abort shows here, before blocking, so that a
+    // read or write that went through is never lost half-way.
     TIoResult Wait(int fd, short events);
     // Runs the pump when the last run is pumpMs or more ago (busy transfers
     // keep the window alive too).

@@ -309,17 +309,36 @@ bool TVtFtp::ReportProgress(int64_t count) {
     return !abort;
 }
 
+namespace {
+
+// Clean-up after an abort must still reach the server: while it runs, the
+// abort flag is not looked at and the wait is bounded.
+class TCleanupScope {
+public:
+    explicit TCleanupScope(TWaiter& w) : w_(w), flag_(w.abortFlag), idle_(w.idleTimeoutMs) {
+        w.abortFlag = nullptr;
+        w.idleTimeoutMs = idle_ > 0 && idle_ < kAbortReplyMs ? idle_ : kAbortReplyMs;
+    }
+    ~TCleanupScope() {
+        w_.abortFlag = flag_;
+        w_.idleTimeoutMs = idle_;
+    }
+
+private:
+    TWaiter& w_;
+    const bool* flag_;
+    int idle_;
+};
+
+}  // namespace
+
 // ABOR, then NOOP so that every reply the abort caused (a 426 for the
 // transfer, the 225/226 for ABOR, in whatever number the server sends) is
 // read before the next command: the NOOP's 200 marks the end.
 void TVtFtp::AbortExchange() {
     TFtpControl& control = session_->control;
     if (!control.IsOpen()) return;
-    TWaiter& w = session_->waiter;
-    const bool* savedFlag = w.abortFlag;
-    const int savedIdle = w.idleTimeoutMs;
-    w.abortFlag = nullptr;
-    w.idleTimeoutMs = savedIdle > 0 && savedIdle < kAbortReplyMs ? savedIdle : kAbortReplyMs;
+    TCleanupScope cleanup(session_->waiter);
     bool synced = false;
     if (control.Send("ABOR") && control.Send("NOOP")) {
         TFtpReply reply;
@@ -331,8 +350,6 @@ void TVtFtp::AbortExchange() {
         }
     }
     if (!synced) control.Close();
-    w.abortFlag = savedFlag;
-    w.idleTimeoutMs = savedIdle;
 }
 
 void TVtFtp::Abort() {
@@ -393,7 +410,7 @@ TVtFtp::TTransferOutcome TVtFtp::Transfer(std::string_view command, const std::s
             }
             count += n;
         }
-        if (!ReportProgress(count)) {
+        if (waiter.Aborted() || !ReportProgress(count)) {
             moved = false;
             abort = true;
             break;
@@ -703,6 +720,7 @@ bool TVtFtp::PutFile(const std::string& localFile, const std::string& dir, bool 
     if (outcome == TTransferOutcome::Failed && Connected()) {
         // The server took the upload and kept what arrived: remove the
         // broken file rather than leave half a page on the site.
+        TCleanupScope cleanup(session_->waiter);
         TFtpReply reply;
         session_->control.Command("DELE", remote, reply);
     }

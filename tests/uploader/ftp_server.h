@@ -17,7 +17,7 @@
 //                     (what arrived is kept on disk) and answers 426
 //   "reply=CMD:CODE"  CMD is answered "CODE Injected." and not carried out
 //                     (e.g. "reply=STOR:550", "reply=DELE:450", "reply=CWD:421")
-//   "stall-retr"      RETR and LIST open the data connection and send nothing
+//   "stall-retr"      RETR opens the data connection and sends nothing
 //   "stall-stor"      STOR accepts the data connection but stops reading
 //   "pasv-address=IP" the passive listener binds IP (e.g. 127.0.0.2) and the
 //                     PASV reply names it

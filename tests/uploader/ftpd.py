@@ -14,7 +14,7 @@ Faults (see ftp_server.h for the list):
   drop-retr=N       RETR/LIST data closed after N bytes, reply 426
   drop-stor=N       STOR data closed after N bytes received, reply 426
   reply=CMD:CODE    CMD answered "CODE Injected." and not carried out
-  stall-retr        RETR/LIST data connection opened, nothing sent
+  stall-retr        RETR data connection opened, nothing sent
   stall-stor        STOR data connection accepted, never read
   pasv-address=IP   passive listener bound to IP, named in the PASV reply
   delay-reply=CMD:MS  CMD carried out after MS milliseconds
@@ -113,7 +113,7 @@ class FaultDTP(DTPHandler):
     handle_read_event = handle_read
 
     def writable(self):
-        if "stall-retr" in FAULTS and self._sending_listing_or_file():
+        if "stall-retr" in FAULTS and self.cmd == "RETR":
             return False
         return DTPHandler.writable(self)
 
@@ -191,6 +191,8 @@ def main():
     authorizer = DummyAuthorizer()
     authorizer.add_user("user", "pass", args.root, perm="elradfmwMT")
     FaultHandler.authorizer = authorizer
+    if FAULTS.get("pasv-address"):
+        FaultHandler.masquerade_address = FAULTS["pasv-address"]
     server = FTPServer(("127.0.0.1", args.port), FaultHandler)
     print(server.socket.getsockname()[1], flush=True)
     server.serve_forever()

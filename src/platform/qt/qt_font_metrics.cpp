@@ -2,6 +2,10 @@
 
 #include <QColor>
 #include <QFontDatabase>
+#include <QSet>
+#include <map>
+#include <memory>
+#include <tuple>
 
 #include "common/codepage.h"
 #include "common/convert.h"
@@ -10,17 +14,38 @@
 
 namespace platform::qt {
 
-namespace {
-// The face of a page that names none.
-const char kDefaultFamily[] = "IPAPGothic";
-}  // namespace
-
 struct TQtFontMetrics::TMeasured {
     explicit TMeasured(const QFont& f) : font(f), metrics(f) {}
     QFont font;
     QFontMetrics metrics;
     std::unordered_map<uint16_t, TCharWidth> widths;
 };
+
+namespace {
+
+// The face of a page that names none.
+const char kDefaultFamily[] = "IPAPGothic";
+
+using TFontKey = std::tuple<std::string, int, unsigned>;
+
+// Never destroyed: font engines must not be released after the application
+// object has gone at exit.
+std::map<TFontKey, std::unique_ptr<TQtFontMetrics::TMeasured>>& MeasuredFonts() {
+    static auto* fonts = new std::map<TFontKey, std::unique_ptr<TQtFontMetrics::TMeasured>>;
+    return *fonts;
+}
+
+// Installed families in lower case, read once.
+const QSet<QString>& InstalledFamilies() {
+    static const QSet<QString> families = [] {
+        QSet<QString> out;
+        for (const QString& f : QFontDatabase::families()) out.insert(f.toLower());
+        return out;
+    }();
+    return families;
+}
+
+}  // namespace
 
 QFont FontOf(const TFontSpec& spec) {
     QFont font(spec.face.empty() ? QString::fromLatin1(kDefaultFamily) : FromUtf8(FamilyForFace(spec.face)));
@@ -53,9 +78,10 @@ TQtFontMetrics::TQtFontMetrics() { SelectFont(TFontSpec{}); }
 TQtFontMetrics::~TQtFontMetrics() = default;
 
 void TQtFontMetrics::SelectFont(const TFontSpec& font) {
-    TKey key{font.face, font.pixelSize, font.style};
-    auto it = fonts_.find(key);
-    if (it == fonts_.end()) it = fonts_.emplace(key, std::make_unique<TMeasured>(FontOf(font))).first;
+    auto& fonts = MeasuredFonts();
+    TFontKey key{font.face, font.pixelSize, font.style};
+    auto it = fonts.find(key);
+    if (it == fonts.end()) it = fonts.emplace(key, std::make_unique<TMeasured>(FontOf(font))).first;
     current_ = it->second.get();
 }
 
@@ -81,11 +107,7 @@ int TQtFontMetrics::UnderlineThickness() { return std::max(1, current_->metrics.
 
 bool TQtFontMetrics::FaceExists(std::string_view face) {
     if (IsStandardFace(face)) return true;
-    const QString family = FromUtf8(common::SjisToUtf8(face));
-    for (const QString& installed : QFontDatabase::families()) {
-        if (installed.compare(family, Qt::CaseInsensitive) == 0) return true;
-    }
-    return false;
+    return InstalledFamilies().contains(FromUtf8(common::SjisToUtf8(face)).toLower());
 }
 
 std::vector<std::string> TQtFontMetrics::Faces() {

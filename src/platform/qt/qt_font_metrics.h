@@ -5,9 +5,6 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QString>
-#include <map>
-#include <memory>
-#include <tuple>
 #include <unordered_map>
 
 #include "platform/canvas.h"
@@ -43,10 +40,12 @@ public:
     const QFont& Font() const;
     const QFontMetrics& Metrics() const;
 
-private:
+    // Measured fonts and their widths are shared by every instance, so that
+    // the canvas of each paint event starts with what earlier ones learned
+    // (user-interface thread only).
     struct TMeasured;
-    using TKey = std::tuple<std::string, int, unsigned>;
-    std::map<TKey, std::unique_ptr<TMeasured>> fonts_;
+
+private:
     TMeasured* current_ = nullptr;
 };
 

@@ -6,20 +6,6 @@ namespace {
 
 int EffectiveCodePage(int codePage) { return codePage == 0 ? kDefaultCodePage : codePage; }
 
-// Lead-byte ranges as the Windows ANSI code pages define them.
-struct TLeadRange {
-    int codePage;
-    unsigned char first;
-    unsigned char last;
-};
-
-constexpr TLeadRange kLeadRanges[] = {
-    {932, 0x81, 0x9F}, {932, 0xE0, 0xFC},  // Shift_JIS (Microsoft)
-    {936, 0x81, 0xFE},                     // GBK
-    {949, 0x81, 0xFE},                     // Unified Hangul
-    {950, 0x81, 0xFE},                     // Big5
-};
-
 unsigned char FoldLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 unsigned char FoldUpper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c; }
 
@@ -36,12 +22,18 @@ std::string FoldAscii(std::string_view s, int codePage, Fold fold) {
 
 }  // namespace
 
+// Lead-byte ranges as the Windows ANSI code pages define them.
 bool IsLeadByte(unsigned char c, int codePage) {
-    int cp = EffectiveCodePage(codePage);
-    for (const auto& r : kLeadRanges) {
-        if (r.codePage == cp && c >= r.first && c <= r.last) return true;
+    switch (EffectiveCodePage(codePage)) {
+        case 932:  // Shift_JIS (Microsoft)
+            return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        case 936:  // GBK
+        case 949:  // Unified Hangul
+        case 950:  // Big5
+            return c >= 0x81 && c <= 0xFE;
+        default:
+            return false;
     }
-    return false;
 }
 
 size_t CharLength(std::string_view s, size_t pos, int codePage) {

@@ -1,8 +1,7 @@
 // Conversion between CP932 and the other encodings through iconv (JIS is
-// done by hand, see iso2022jp.h). Text goes through UTF-32 in two steps so
-// that a bad byte in the source and a character the target lacks are told
-// apart: each is replaced by one substitute, counted, and conversion goes on
-// with the next character.
+// done by hand, see iso2022jp.h). A bad byte in the source and a character
+// the target lacks are each replaced by one substitute and counted, and
+// conversion goes on with the next character.
 #include "common/convert.h"
 
 #include <cerrno>
@@ -17,8 +16,6 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
-constexpr char32_t kQuestionMark = U'?';
-constexpr char32_t kReplacementChar = U'\uFFFD';
 
 const char* IconvName(TEncoding e) {
     switch (e) {
@@ -85,10 +82,6 @@ size_t BrokenSequenceLength(std::string_view rest, TEncoding from) {
     return 1;
 }
 
-void AppendUtf32(std::string& out, char32_t c) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((c >> shift) & 0xFF));
-}
-
 // Runs iconv over all of `in`. When it stops at a sequence it cannot take,
 // `onBroken(rest, out)` appends a substitute and answers how many bytes to
 // skip (at least one).
@@ -122,29 +115,28 @@ std::string RunIconv(iconv_t cd, std::string_view in, OnBroken onBroken) {
     return out;
 }
 
-// Step 1: source bytes to UTF-32LE, broken sequences replaced by `substitute`.
-std::string DecodeToUtf32(std::string_view bytes, TEncoding from, char32_t substitute, int& count) {
-    TIconv cd("UTF-32LE", IconvName(from));
-    if (!cd.ok()) return {};
-    return RunIconv(cd.get(), bytes, [&](std::string_view rest, std::string& out) {
-        AppendUtf32(out, substitute);
-        ++count;
-        return BrokenSequenceLength(rest, from);
-    });
-}
-
-// Step 2: UTF-32LE to the target; characters it lacks become "?".
-std::string EncodeFromUtf32(std::string_view utf32, TEncoding to, int& count) {
-    TIconv cd(IconvName(to), "UTF-32LE");
-    if (!cd.ok()) return {};
-    return RunIconv(cd.get(), utf32, [&](std::string_view, std::string& out) {
-        out.push_back('?');
-        ++count;
-        return size_t{4};
-    });
-}
-
 bool IsUnicode(TEncoding e) { return e == TEncoding::Utf8 || e == TEncoding::Utf8Bom || e == TEncoding::Utf16Le; }
+
+// What stands in for a character that could not be converted.
+std::string_view Substitute(TEncoding to, bool brokenSource) {
+    // A broken source byte becomes U+FFFD in a Unicode target; anything
+    // else, and every character a target lacks, becomes "?".
+    if (brokenSource && IsUnicode(to)) return to == TEncoding::Utf16Le ? std::string_view("\xFD\xFF", 2) : "\xEF\xBF\xBD";
+    return "?";
+}
+
+// Bytes of the one character at the start of `rest` when the source
+// encoding can read it (the target then lacks it), or 0 when it is broken.
+size_t ReadableCharLength(iconv_t decoder, std::string_view rest) {
+    iconv(decoder, nullptr, nullptr, nullptr, nullptr);
+    char unit[4];
+    char* src = const_cast<char*>(rest.data());
+    size_t left = rest.size();
+    char* dst = unit;
+    size_t room = sizeof unit;  // room for exactly one character
+    iconv(decoder, &src, &left, &dst, &room);
+    return room == 0 ? rest.size() - left : 0;
+}
 
 std::string_view WithoutBom(std::string_view bytes, TEncoding e) {
     if ((e == TEncoding::Utf8 || e == TEncoding::Utf8Bom) && bytes.starts_with(kUtf8Bom)) {
@@ -156,11 +148,21 @@ std::string_view WithoutBom(std::string_view bytes, TEncoding e) {
 
 TConverted Transcode(std::string_view bytes, TEncoding from, TEncoding to) {
     TConverted result;
-    // A broken source byte becomes U+FFFD for a Unicode target and "?"
-    // otherwise, so that it is counted once, not again in step 2.
-    char32_t substitute = IsUnicode(to) ? kReplacementChar : kQuestionMark;
-    std::string utf32 = DecodeToUtf32(bytes, from, substitute, result.substituted);
-    result.bytes = EncodeFromUtf32(utf32, to, result.substituted);
+    TIconv cd(IconvName(to), IconvName(from));
+    TIconv decoder("UTF-32LE", IconvName(from));
+    if (!cd.ok() || !decoder.ok()) {
+        result.bytes = std::string(bytes);
+        return result;
+    }
+    // One pass straight from source to target; only where iconv stops is
+    // the character looked at on its own, to tell a broken source sequence
+    // from a character the target lacks.
+    result.bytes = RunIconv(cd.get(), bytes, [&](std::string_view rest, std::string& out) {
+        size_t readable = ReadableCharLength(decoder.get(), rest);
+        out += Substitute(to, readable == 0);
+        ++result.substituted;
+        return readable != 0 ? readable : BrokenSequenceLength(rest, from);
+    });
     return result;
 }
 

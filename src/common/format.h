@@ -7,11 +7,22 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 namespace common {
 
-using TFormatArg = std::variant<std::string_view, int64_t>;
+// One argument: text, or a number of any integer type (size_t included,
+// which a plain variant would refuse as a narrowing conversion).
+struct TFormatArg : std::variant<std::string_view, int64_t> {
+    using Base = std::variant<std::string_view, int64_t>;
+    TFormatArg(std::string_view text) : Base(text) {}
+    TFormatArg(const std::string& text) : Base(std::string_view(text)) {}
+    TFormatArg(const char* text) : Base(std::string_view(text)) {}
+    template <class T>
+        requires std::is_integral_v<T>
+    TFormatArg(T value) : Base(static_cast<int64_t>(value)) {}
+};
 
 std::string Format(std::string_view pattern, std::initializer_list<TFormatArg> args);
 

@@ -28,6 +28,9 @@ TEST(FormatTest, Placeholders) {
         {Format("100%%", {}), "100%"},
         {Format("%s\r\n\r\n%s", {"a", "b"}), "a\r\n\r\nb"},
         {Format("%s=%d", {"Perm", int64_t{3}}), "Perm=3"},
+        // Any integer type and any string type can be given.
+        {Format("%d/%d/%d/%x", {size_t{3}, 7u, -2, uint8_t{255}}), "3/7/-2/FF"},
+        {Format("%s%s", {std::string("ab"), std::string_view("cd")}), "abcd"},
         {Format(".pgj.bk%d", {int64_t{2}}), ".pgj.bk2"},
         // Arguments are used in order; a placeholder without one stays empty.
         {Format("%s and %s", {"one"}), "one and "},

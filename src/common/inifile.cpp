@@ -306,6 +306,9 @@ bool TIniFile::EraseSection(std::string_view section) {
 bool TIniFile::UpdateWith(const std::function<void(TIniDocument&)>& change) {
     TIniLock lock(path_, createMode_);
     auto bytes = ReadFileBytes(path_);
+    // A file that is there but cannot be read must not be replaced by one
+    // holding only this change.
+    if (!bytes && access(path_.c_str(), F_OK) == 0) return false;
     TIniDocument before = bytes ? TIniDocument::Parse(*bytes) : TIniDocument();
     TIniDocument after = before;
     change(after);

@@ -229,6 +229,15 @@ TEST(IniFileTest, UnwritableFileAnswersFalseAndKeepsTheOld) {
     TIniFile folder(dir.file("b.ini"));
     EXPECT_FALSE(folder.WriteString("S", "k", "v"));
     EXPECT_TRUE(common::DirectoryExists(dir.file("b.ini/x")));
+    // A file that cannot be read is not overwritten with the one new key
+    // (root reads everything, so this is checked for other users only).
+    if (geteuid() != 0) {
+        std::string locked = dir.write("locked.ini", "[S]\r\nold=1\r\n");
+        chmod(locked.c_str(), 0200);
+        EXPECT_FALSE(TIniFile(locked).WriteString("S", "new", "2"));
+        chmod(locked.c_str(), 0600);
+        EXPECT_EQ(ReadAll(locked), "[S]\r\nold=1\r\n");
+    }
 }
 
 // Two programs sharing one file (two uploaders, or the editor and an

@@ -331,11 +331,15 @@ void TItemFactory::AttachByStoredParents(std::vector<TItem*> pending, TItem* fal
             }
         }
         if (still.size() == pending.size()) {
+            // Walk up from a waiting item until an item repeats: that one
+            // lies on the cycle, and only it loses its parent.
+            std::unordered_set<TItem*> walked;
             TItem* broken = still.front();
+            while (walked.insert(broken).second) broken = broken->parent_;
             broken->parent_ = fallback;
             waiting.erase(broken);
             order.push_back(broken);
-            still.erase(still.begin());
+            still.erase(std::find(still.begin(), still.end(), broken));
         }
         pending.swap(still);
     }

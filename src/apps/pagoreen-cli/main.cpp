@@ -3,15 +3,122 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "common/convert.h"
+#include "common/errors.h"
+#include "project/item_factory.h"
 #include "shell/version.h"
 
 namespace {
 
 const char* kUsage =
     "usage: pagoreen-cli COMMAND [ARGS]\n"
+    "  dump PROJECT.pgj     print NextId and every item with its fields\n"
     "  --version            print the version\n"
     "  --help               this text\n";
+
+using TArgs = std::vector<std::string>;
+
+// Text for one line of output: UTF-8 with control characters escaped.
+std::string Printable(const std::string& utf8) {
+    std::string out;
+    for (char c : utf8) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char hex[8];
+                    std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
+                    out += hex;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out;
+}
+
+std::string FromSjis(const std::string& sjis) { return Printable(common::SjisToUtf8(sjis)); }
+
+class TLine {
+public:
+    void Field(const char* key, const std::string& utf8) { text_ += std::string("\t") + key + "=" + Printable(utf8); }
+    void Sjis(const char* key, const std::string& sjis) { Field(key, common::SjisToUtf8(sjis)); }
+    void Number(const char* key, long long value) { Field(key, std::to_string(value)); }
+    void Days(const char* key, double days) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.17g", days);
+        Field(key, buf);
+    }
+    std::string text_;
+};
+
+void DumpKindFields(const project::TItem& item, TLine& line) {
+    using namespace project;
+    if (auto* home = dynamic_cast<const TItemHome*>(&item)) {
+        line.Field("output", home->outputFolder);
+        line.Sjis("host", home->host);
+        line.Sjis("user", home->user);
+        // A secret: only whether there is one.
+        line.Field("password", home->password.empty() ? "" : "********");
+        line.Sjis("remote", home->remoteFolder);
+        line.Sjis("port", home->port);
+        line.Number("flagA", home->flagA);
+        line.Days("timeB", home->timeB);
+        line.Number("overwrite", home->overwriteMode);
+        line.Number("flagC", home->flagC);
+        line.Number("delete", home->deleteMode);
+        line.Sjis("mail", home->mail);
+    } else if (auto* page = dynamic_cast<const TItemPage*>(&item)) {
+        line.Sjis("title", page->title);
+        line.Number("frame", page->framePage);
+        line.Number("needsOutput", page->GetNeedsOutput());
+        line.Number("htmlSize", page->cachedHtmlSize);
+        line.Days("modified", page->lastModified);
+        line.Number("body", static_cast<long long>(page->body.size()));
+        line.Number("frameSet", static_cast<long long>(page->frameSet.size()));
+    } else if (auto* file = dynamic_cast<const TItemFile*>(&item)) {
+        line.Field("source", file->GetSourcePath());
+        line.Sjis("comment", file->comment);
+    }
+}
+
+int RunDump(const TArgs& args) {
+    if (args.size() != 1) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    project::TItemFactory factory;
+    factory.LoadFromFile(args[0], true);
+    std::printf("NextId=%d\n", factory.NextId());
+    for (int i = 0; i < factory.Count(); ++i) {
+        const project::TItem& item = *factory.Items(i);
+        TLine line;
+        line.Sjis("url", item.UrlField());
+        line.Number("uses", item.UseCount());
+        char perm[16];
+        std::snprintf(perm, sizeof perm, "%03X", static_cast<unsigned>(item.Permission()));
+        line.Field("perm", perm);
+        line.Number("excluded", item.Excluded());
+        DumpKindFields(item, line);
+        std::printf("%d\t%d\t%d\t%s%s\n", item.Id(), static_cast<int>(item.Kind()),
+                    item.Parent() ? item.Parent()->Id() : -1, FromSjis(item.Name()).c_str(), line.text_.c_str());
+    }
+    return 0;
+}
+
+struct TCommand {
+    const char* name;
+    int (*run)(const TArgs& args);
+};
+
+constexpr TCommand kCommands[] = {
+    {"dump", RunDump},
+};
 
 }  // namespace
 
@@ -24,6 +131,18 @@ int main(int argc, char** argv) {
     if (command == "--version") {
         std::printf("%s %s (project file %d)\n", shell::kProgramName, shell::kVersionText, shell::kProjectFileVersion);
         return 0;
+    }
+    for (const TCommand& c : kCommands) {
+        if (command != c.name) continue;
+        try {
+            return c.run(TArgs(argv + 2, argv + argc));
+        } catch (const common::TUserError& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "pagoreen-cli: %s\n", e.what());
+            return 1;
+        }
     }
     std::fprintf(stderr, "pagoreen-cli: unknown command \"%s\"\n%s", command.c_str(), kUsage);
     return 2;

@@ -196,7 +196,12 @@ uint16_t TCbrdList::MarkReferenceKinds(int32_t item) const {
 }
 
 void TCbrdList::RemapItems(const TItemPairs& pairs) {
-    for (auto& record : records_) record->RemapItems(pairs);
+    // Map lines hold ids as text, so a record's size may change.
+    for (auto& record : records_) {
+        totalSize_ -= record->GetSize();
+        record->RemapItems(pairs);
+        totalSize_ += record->GetSize();
+    }
 }
 
 void TCbrdList::ResolveLinks(const ICbrdProject& project) {

@@ -95,4 +95,12 @@ std::vector<std::string> DumpRecords(const TCbrdList& list) {
     return lines;
 }
 
+std::vector<std::string> DumpStoredRecords(std::string_view stream, int32_t dataVersion, bool* complete) {
+    TCbrdList list;
+    list.DataVersion = dataVersion;
+    bool whole = list.LoadFromStream(stream);
+    if (complete) *complete = whole;
+    return DumpRecords(list);
+}
+
 }  // namespace commands

@@ -198,3 +198,22 @@ TEST(RecordDump, OneLinePerRecordWithControlBytesEscaped) {
     EXPECT_EQ(lines[0], "0 TCbrdTag Text=\"<A>\\r\\n\\x01\\\"\\\\\"");
     EXPECT_EQ(lines[1], "1 TCbrdInputEnd");
 }
+
+TEST(RecordDump, StoredBodiesReportDamage) {
+    TCbrdList list;
+    list.AppendPlainText("ab", 932);
+    std::string stored = list.SaveToStream();
+    bool complete = false;
+    EXPECT_EQ(DumpStoredRecords(stored, kCbrdDataVersion, &complete).size(), 2u);
+    EXPECT_TRUE(complete);
+    DumpStoredRecords(stored.substr(0, stored.size() - 3), kCbrdDataVersion, &complete);
+    EXPECT_FALSE(complete);
+}
+
+TEST(PlainText, NarrowAndWideForms) {
+    TCbrdList list;
+    list.AppendPlainText("a\x83\x5C\r", 932);
+    list.Add(std::make_unique<TCbrdMark>());
+    EXPECT_EQ(list.PlainText(), "a\x83\x5C\r\n");
+    EXPECT_EQ(list.PlainWideText(), u"a\u30BD\r\n");
+}

@@ -27,6 +27,7 @@ void TEditorApp::Start(const QStringList& args) {
     splash_.reset();
     QApplication::processEvents();
     main_->show();
+    PlaceWindowsByDefault();
     main_->ListWindow()->show();
     OpenStartupProject(args);
     ConnectSessionEnd();
@@ -46,6 +47,15 @@ void TEditorApp::CreateWindows() {
     auto* list = new TFormList();
     auto* dock = new TFormDock();
     main_->AdoptWindows(list, dock);
+}
+
+// The strip along the top, the file list below its left end and the pages
+// beside the file list.
+void TEditorApp::PlaceWindowsByDefault() {
+    const QRect strip = main_->frameGeometry();
+    TFormList* list = main_->ListWindow();
+    list->move(strip.left(), strip.bottom() + 1);
+    main_->DockWindow()->move(strip.left() + list->frameGeometry().width(), strip.bottom() + 1);
 }
 
 void TEditorApp::OpenStartupProject(const QStringList& args) {

@@ -35,6 +35,7 @@ public:
 private:
     void ShowSplash();
     void CreateWindows();
+    void PlaceWindowsByDefault();
     void OpenStartupProject(const QStringList& args);
     void ConnectSessionEnd();
 

@@ -1,0 +1,18 @@
+#pragma once
+// The uploader's start-up once QApplication exists.
+#include <QStringList>
+#include <string>
+#include <vector>
+
+namespace uploader::ui {
+
+// Brings the files of an older installation into the data folder: every
+// transfer record (".log") of the program's folder that the data folder
+// lacks. Existing files are never overwritten. Answers the names copied.
+std::vector<std::string> BringOldFiles(const std::string& programFolder, const std::string& dataFolder);
+
+// Prepares the data folder and shows the first window; answers the exit
+// code of the event loop.
+int RunUploader(const QStringList& args);
+
+}  // namespace uploader::ui

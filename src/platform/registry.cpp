@@ -39,6 +39,13 @@ bool TRegistry::WriteBool(std::string_view key, std::string_view name, bool valu
     return ini_.WriteString(key, name, value ? "1" : "0");
 }
 
+bool TRegistry::WriteStrings(std::string_view key,
+                             const std::vector<std::pair<std::string, std::string>>& values) {
+    return ini_.Update([&](common::TIniDocument& doc) {
+        for (const auto& [name, value] : values) doc.Set(key, name, value);
+    });
+}
+
 bool TRegistry::DeleteValue(std::string_view key, std::string_view name) { return ini_.DeleteKey(key, name); }
 
 std::vector<std::string> TRegistry::ValueNames(std::string_view key) const { return ini_.ReadSection(key); }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/inifile.h"
@@ -26,6 +27,9 @@ public:
     bool WriteString(std::string_view key, std::string_view name, std::string_view value);
     bool WriteInteger(std::string_view key, std::string_view name, int64_t value);
     bool WriteBool(std::string_view key, std::string_view name, bool value);
+    // Several values of one key in one write of the file: a reader sees all
+    // of them or none.
+    bool WriteStrings(std::string_view key, const std::vector<std::pair<std::string, std::string>>& values);
     bool DeleteValue(std::string_view key, std::string_view name);
     std::vector<std::string> ValueNames(std::string_view key) const;
 

@@ -99,7 +99,9 @@ std::optional<std::string> TProjectHistory::Newest() const {
 
 void TProjectHistory::Add(const std::string& path) {
     std::vector<std::string> values = HistoryWithPath(ReadValues(), path);
-    for (int i = 0; i < kHistorySize; ++i) registry_.WriteString(kHistoryKey, ValueName(i), values[i]);
+    std::vector<std::pair<std::string, std::string>> named;
+    for (int i = 0; i < kHistorySize; ++i) named.emplace_back(ValueName(i), values[i]);
+    registry_.WriteStrings(kHistoryKey, named);
 }
 
 }  // namespace shell

@@ -17,6 +17,7 @@
 #include "common/fileutil.h"
 #include "platform/qt/qt_text.h"
 #include "platform/services.h"
+#include "shell/captions.h"
 #include "shell/ui/form_dock.h"
 #include "shell/ui/form_list.h"
 #include "shell/ui/shortcut_keys.h"
@@ -177,8 +178,9 @@ void TFormMain::BuildToolbars() {
         toolbars_[i] = bar;
         QAction* toggle = toggles->actions().at(i);
         connect(toggle, &QAction::toggled, bar, &QToolBar::setVisible);
-        connect(bar, &QToolBar::visibilityChanged, toggle, [toggle, bar] {
+        connect(bar, &QToolBar::visibilityChanged, this, [this, toggle, bar] {
             if (!bar->isHidden() != toggle->isChecked()) toggle->setChecked(!bar->isHidden());
+            UpdateStripHeight();
         });
         connect(bar, &QToolBar::topLevelChanged, this, [this] { UpdateStripHeight(); });
     }
@@ -276,7 +278,11 @@ void TFormMain::OpenPage(int) {}
 
 TFormHtml* TFormMain::PageWindow(int) const { return nullptr; }
 
-void TFormMain::RefreshCaption() { setWindowTitle(platform::qt::FromUtf8(commands_.Caption())); }
+void TFormMain::RefreshCaption() {
+    setWindowTitle(platform::qt::FromUtf8(commands_.Caption()));
+    // What a task bar shows for the window: the file name only.
+    setWindowIconText(platform::qt::FromUtf8(TaskbarCaption(commands_.FileName(), commands_.Changed())));
+}
 
 void TFormMain::BringWindowToFront(QWidget* window) {
     if (!window) return;

@@ -11,6 +11,7 @@
 #include "shell/ui/form_dock.h"
 #include "shell/ui/form_list.h"
 #include "shell/ui/form_main.h"
+#include "shell/ui/form_splash.h"
 #include "support/temp_dir.h"
 
 namespace shell::ui {
@@ -66,6 +67,36 @@ TEST_F(EditorAppTest, StartProjectFromArgumentOrHistory) {
     EXPECT_EQ(StartWith({q(missing)}), "(無題) - Pagoreen");
     EXPECT_EQ(StartWith({q(newest)}), newest + " - Pagoreen");
     EXPECT_TRUE(questions.Asked().empty());
+}
+
+std::vector<TFormSplash*> Splashes() {
+    std::vector<TFormSplash*> found;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* splash = qobject_cast<TFormSplash*>(w)) found.push_back(splash);
+    }
+    return found;
+}
+
+// The thumbnail cache loads after all three windows exist, with its
+// progress on the splash window, which goes before the windows show.
+TEST_F(EditorAppTest, SplashShowsProgressWhileWindowsAreMade) {
+    TEditorApp app(session, registry);
+    std::vector<int> shown;
+    bool windowsExisted = false;
+    app.SetThumbnailLoader([&](const std::function<void(int)>& progress) {
+        windowsExisted = app.MainWindow() && app.MainWindow()->ListWindow() && app.MainWindow()->DockWindow();
+        for (int position : {0, 40, 100}) {
+            progress(position);
+            std::vector<TFormSplash*> splashes = Splashes();
+            ASSERT_EQ(splashes.size(), 1u);
+            EXPECT_TRUE(splashes[0]->isVisible());
+            shown.push_back(splashes[0]->Progress());
+        }
+    });
+    app.Start({});
+    EXPECT_TRUE(windowsExisted);
+    EXPECT_EQ(shown, (std::vector<int>{0, 40, 100}));
+    EXPECT_TRUE(Splashes().empty());
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ TEST_F(FormMainTest, CaptionFollowsProjectAndChangedFlag) {
     EXPECT_EQ(Text(main->windowTitle()), path + " - Pagoreen");
     main->SetChanged(true);
     EXPECT_EQ(Text(main->windowTitle()), path + " (更新) - Pagoreen");
+    EXPECT_EQ(Text(main->windowIconText()), "サイト.pgj (更新) - Pagoreen");
     EXPECT_EQ(Text(list->windowTitle()), "ﾌｧｲﾙﾘｽﾄ");
 }
 
@@ -214,6 +215,19 @@ TEST_F(FormMainTest, ToolbarItemsToggleTheirToolbars) {
     EXPECT_FALSE(bar->isVisible());
     bar->show();
     EXPECT_TRUE(paragraph->isChecked());
+}
+
+// The window is as high as its menu bar and toolbars, whatever is shown.
+TEST_F(FormMainTest, StripHeightFollowsTheToolbars) {
+    const int withToolbars = main->height();
+    EXPECT_GE(withToolbars, main->menuBar()->height() + main->Toolbar(TToolbarId::FileEdit)->height());
+    QMenu* toggles = main->findChild<QMenu*>("menuViewToolbars");
+    for (QAction* toggle : toggles->actions()) toggle->trigger();
+    EXPECT_LT(main->height(), withToolbars);
+    EXPECT_LE(main->height(), main->menuBar()->sizeHint().height() + 4);
+    for (QAction* toggle : toggles->actions()) toggle->trigger();
+    EXPECT_EQ(main->height(), withToolbars);
+    EXPECT_EQ(main->minimumHeight(), main->maximumHeight());
 }
 
 TEST_F(FormMainTest, DroppedProjectFileIsOpened) {

@@ -58,6 +58,44 @@ int TRow::LineOf(const TGlyph* child) const {
     return line;
 }
 
+int TRow::LineTop(int line) const {
+    // The highest child of the line; children are placed relative to the row.
+    const int from = LineFirst(line);
+    if (from < 0) return 0;
+    const int to = line + 1 < LineCount() ? LineFirst(line + 1) : ChildCount();
+    int top = INT32_MAX;
+    for (int i = from; i < to; ++i)
+        if (const TGlyph* g = ChildAt(i); g != nullptr && !IsFloating(*g)) top = std::min(top, g->Top());
+    return top == INT32_MAX ? 0 : top;
+}
+
+TGlyph* TRow::HitTest(TPoint p, bool floats, bool caretMode, bool strict) {
+    if (strict) {
+        const TGlyph* column = Parent();
+        const bool inCell = column != nullptr && column->IsCell();
+        const int left = inCell && ContentLeft >= 0 ? AbsoluteLeft() - Left() + ContentLeft : AbsoluteLeft();
+        const int right = inCell && ContentRight >= 0 ? AbsoluteLeft() - Left() + ContentRight : AbsoluteLeft() + Width();
+        const int top = AbsoluteTop();
+        if (p.x < left || p.x >= right || p.y < top || p.y >= top + Height())
+            return column != nullptr ? const_cast<TGlyph*>(column) : this;
+    }
+    const int rowTop = AbsoluteTop();
+    int line = 0;
+    for (int i = 1; i < LineCount(); ++i)
+        if (rowTop + LineTop(i) <= p.y) line = i;
+    const int from = LineFirst(line);
+    const int to = line + 1 < LineCount() ? LineFirst(line + 1) : ChildCount();
+    for (int i = std::max(from, 0); i < to; ++i) {
+        TGlyph* g = ChildAt(i);
+        if (IsFloating(*g)) continue;
+        const int reach = caretMode && g->IsChar() ? g->Width() / 2 : g->Width();
+        if (g->AbsoluteLeft() + reach > p.x) return g->HitTest(p, floats, caretMode, strict);
+    }
+    TGlyph* fallback = line + 1 < LineCount() ? ChildAt(LineFirst(line + 1)) : FinalReturn();
+    if (fallback == nullptr) return this;
+    return fallback->HitTest(p, floats, caretMode, strict);
+}
+
 void TRow::SetAvailableWidth(int w) {
     for (auto& c : children_) c->SetAvailableWidth(w);
 }
@@ -331,6 +369,42 @@ void TColumn::RelayoutAll() {
     for (auto& c : children_) c->RelayoutAll();
     needsLayout_ = true;
     Layout();
+}
+
+TGlyph* TColumn::HitTest(TPoint p, bool floats, bool caretMode, bool strict) {
+    if (floats)
+        for (TGlyph* f : floats_)
+            if (f->ContainsPoint(p)) return f->HitTest(p, floats, caretMode, strict);
+    const int count = ChildCount();
+    if (count == 0) return this;
+    const int index = RowIndexAt(p.y);
+    if (strict && IsCell() && index == count - 1) {
+        const TGlyph* last = ChildAt(index);
+        if (p.y >= last->AbsoluteTop() + last->Height()) return this;
+    }
+    return ChildAt(index)->HitTest(p, floats, caretMode, strict);
+}
+
+int TColumn::RowIndexAt(int y) const {
+    const int count = ChildCount();
+    if (count <= 1 || y < ChildAt(0)->AbsoluteTop()) return 0;
+    if (y >= ChildAt(count - 1)->AbsoluteTop()) return count - 1;
+    // Halving search: move down while y is at or below the next row's top,
+    // up while it is above the current row's top.
+    int i = count / 2;
+    int step = std::max(1, count / 2);
+    // Bounded: rows not yet placed need not have rising tops.
+    for (int guard = 0; guard < 2 * count + 64; ++guard) {
+        step = std::max(1, step / 2);
+        if (i + 1 < count && y >= ChildAt(i + 1)->AbsoluteTop()) {
+            i = std::min(count - 1, i + step);
+        } else if (y < ChildAt(i)->AbsoluteTop()) {
+            i = std::max(0, i - step);
+        } else {
+            return i;
+        }
+    }
+    return i;
 }
 
 // ---- structure ----

@@ -49,6 +49,8 @@ public:
     int LineCount() const override { return static_cast<int>(Lines.size()); }
     int LineFirst(int line) const override;
     int LineOf(const TGlyph* child) const override;
+    int LineTop(int line) const override;
+    TGlyph* HitTest(TPoint p, bool floats, bool caretMode, bool strict) override;
     void SetAvailableWidth(int w) override;
     void SetAvailableWidthQuiet(int w) override;
     void Layout() override;
@@ -144,6 +146,10 @@ public:
     int DirtyTop = -1, DirtyBottom = 0;
     void Layout() override;
     void RelayoutAll() override;
+    TGlyph* HitTest(TPoint p, bool floats, bool caretMode, bool strict) override;
+    // The row at height y (client coordinates): the first above the first
+    // row, the last below the last.
+    int RowIndexAt(int y) const;
 
     // ---- structure ----
     int Add(std::unique_ptr<TGlyph> child) override;

@@ -79,6 +79,7 @@ std::unique_ptr<TItem> TItemFactory::MakeItem(TItemKind kind) {
 
 void TItemFactory::LoadFromFile(const std::string& pathIn, bool allowConvert) {
     const std::string path = AbsolutePath(pathIn);
+    RemoveAllItems();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) RaiseLoadFailed(path);
     std::string signature;

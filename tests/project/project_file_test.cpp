@@ -468,6 +468,30 @@ TEST_F(ProjectFileTest, ReadsTheOldTextFormatWithItsPageSections) {
     }
 }
 
+TEST_F(ProjectFileTest, ADamagedOldPageKeepsItsReadablePart) {
+    auto line = [](std::vector<std::string> fields) {
+        std::string out;
+        for (const auto& f : fields) out += (out.empty() ? "" : "\x01") + f;
+        return out + "\r\n";
+    };
+    std::string text = "[ITEMS]\r\n9\r\n" + line({"0", "h", "2", "http://h/", "0", "-1"}) +
+                       line({"2", "p.html", "3", "", "0", "2", "t", "0", "0", "0", "36526"}) +
+                       "[PAGEBEGIN 3]\r\n[BODYBEGIN]\r\n414243\r\n44ZZ45\r\n[BODYEND]\r\n[PAGEEND 3]\r\n";
+    uLongf size = compressBound(text.size());
+    std::string packed(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+              text.size(), 1);
+    packed.resize(size);
+    std::string path = dir.write("old.pgj", "PGJ2.20" + packed);
+    TItemFactory f;
+    f.LoadFromFile(path, true);
+    auto* page = dynamic_cast<TItemPage*>(Named(f, "p.html"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->body, "ABCD");  // up to the first bad digit
+    ASSERT_EQ(services.questions.Asked().size(), 1u);
+    EXPECT_EQ(services.questions.Asked()[0].text, common::Format(msg::kDamagedPage, {"p.html"}));
+}
+
 TEST_F(ProjectFileTest, AnOldProjectWithUploaderIgnoreListsGetsTheNotice) {
     std::string ini = platform::UploaderDataFolder() + "Skyferry.ini";
     common::WriteFileAtomic(ini, Sjis("[旧サイト]\r\nIgnore=*.bak\r\n"));

@@ -246,6 +246,40 @@ TEST_F(ItemsTest, ClearEmptiesTheClipboardOnlyWhenItHoldsOurFormats) {
     EXPECT_EQ(factory.NewId(), 2);
 }
 
+TEST_F(ItemsTest, DialogTreesSortAndLabelByTreeMode) {
+    auto* b = dynamic_cast<TItemPage*>(NewPage(docs, "b.html"));
+    b->title = "Beta";
+    auto* a = dynamic_cast<TItemPage*>(NewPage(docs, "A.html"));
+    a->title = "alpha";
+    NewPage(home, "top.html");
+    TItem* url = factory.NewPage(factory.UrlFolder());
+    url->SetName("u");
+    url->SetUrl("http://u.example.jp/");
+    struct Case {
+        int mode;
+        std::vector<std::string> docsLabels;
+        std::string urlLabel;
+    } cases[] = {
+        {0, {"A.html", "b.html"}, "u"},
+        {1, {"alpha", "Beta"}, "u"},
+        {2, {"A.html (alpha)", "b.html (Beta)"}, "u (http://u.example.jp/)"},
+        {3, {"alpha (A.html)", "Beta (b.html)"}, "http://u.example.jp/ (u)"},
+    };
+    for (const Case& c : cases) {
+        factory.Options().treeMode = c.mode;
+        auto roots = factory.BuildTree(KindBit(TItemKind::Page));
+        ASSERT_EQ(roots.size(), 2u);
+        EXPECT_EQ(roots[0].item, home);  // kind 0 before the URL folder's 6
+        ASSERT_EQ(roots[0].children.size(), 2u);
+        EXPECT_EQ(roots[0].children[0].item, docs);  // folders before pages
+        std::vector<std::string> labels;
+        for (const auto& n : roots[0].children[0].children) labels.push_back(n.text);
+        EXPECT_EQ(labels, c.docsLabels);
+        EXPECT_EQ(roots[1].children.at(0).text, c.urlLabel);
+    }
+    EXPECT_TRUE(factory.BuildTree(KindBit(TItemKind::Image))[0].children[0].children.empty());
+}
+
 TEST(KindOfName, ClassifiesByExtension) {
     struct Case {
         std::string name;

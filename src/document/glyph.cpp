@@ -510,6 +510,108 @@ TSize TRectGlyph::FitSize(int w, int h) const {
     return {static_cast<int>(natural.Width * rh / 1000), h};
 }
 
+// ---- resize handles ----
+
+namespace {
+
+constexpr int kHandle = 4;
+enum TEdge { edLeft = 1, edTop = 2, edRight = 4, edBottom = 8 };
+
+int EdgesAt(const platform::TRect& r, TPoint p) {
+    int edges = 0;
+    if (p.x < r.left + kHandle) edges |= edLeft;
+    else if (p.x >= r.right - kHandle) edges |= edRight;
+    if (p.y < r.top + kHandle) edges |= edTop;
+    else if (p.y >= r.bottom - kHandle) edges |= edBottom;
+    return edges;
+}
+
+TCursorKind CursorFor(int edges) {
+    switch (edges) {
+        case edLeft | edTop:
+        case edRight | edBottom: return TCursorKind::SizeNWSE;
+        case edRight | edTop:
+        case edLeft | edBottom: return TCursorKind::SizeNESW;
+        case edLeft:
+        case edRight: return TCursorKind::SizeWE;
+        case edTop:
+        case edBottom: return TCursorKind::SizeNS;
+        default: return TCursorKind::Arrow;
+    }
+}
+
+bool IsCorner(int edges) { return (edges & (edLeft | edRight)) != 0 && (edges & (edTop | edBottom)) != 0; }
+
+}  // namespace
+
+TCursorKind TRectGlyph::ZoneAt(TPoint p) const { return CursorFor(EdgesAt(AbsoluteRect(), p)); }
+
+void TRectGlyph::MouseDown(TPoint p) {
+    const platform::TRect r = AbsoluteRect();
+    pressedHere_ = ContainsPoint(p);
+    zoneEdges_ = EdgesAt(r, p);
+    dragZone_ = CursorFor(zoneEdges_);
+    band_ = r;
+    pressed_ = p;
+    resized_ = dragged_ = false;
+}
+
+platform::TRect TRectGlyph::BandFor(TPoint p) const {
+    platform::TRect r = AbsoluteRect();
+    const int dx = p.x - pressed_.x, dy = p.y - pressed_.y;
+    if (zoneEdges_ & edLeft) r.left = std::min(r.left + dx, r.right - 1);
+    if (zoneEdges_ & edRight) r.right = std::max(r.right + dx, r.left + 1);
+    if (zoneEdges_ & edTop) r.top = std::min(r.top + dy, r.bottom - 1);
+    if (zoneEdges_ & edBottom) r.bottom = std::max(r.bottom + dy, r.top + 1);
+    if (!IsCorner(zoneEdges_)) return r;
+    // Corners keep the picture's proportions; the opposite corner stays.
+    const int insetW = 2 * InsetX(), insetH = 2 * InsetY();
+    const TSize fit = FitSize(std::max(1, r.Width() - insetW), std::max(1, r.Height() - insetH));
+    const int w = fit.Width + insetW, h = fit.Height + insetH;
+    if (zoneEdges_ & edLeft) r.left = r.right - w;
+    else r.right = r.left + w;
+    if (zoneEdges_ & edTop) r.top = r.bottom - h;
+    else r.bottom = r.top + h;
+    return r;
+}
+
+void TRectGlyph::MouseMove(TPoint p) {
+    TGlyphControl& c = Control();
+    if (!c.MouseIsDown) {
+        c.HandleHover = c.GrabbedObject() == this && ContainsPoint(p);
+        if (c.HandleHover) c.SetMouseCursor(ZoneAt(p));
+        return;
+    }
+    if (!pressedHere_) return;
+    if (dragZone_ == TCursorKind::Arrow) {
+        dragged_ = true;
+        c.SetMouseCursor(TCursorKind::Drag);
+        c.ShowDropPosition(p);
+        return;
+    }
+    const platform::TRect band = BandFor(p);
+    if (band.left == band_.left && band.top == band_.top && band.right == band_.right && band.bottom == band_.bottom)
+        return;
+    if (resized_) c.DrawRubberBand(band_);
+    band_ = band;
+    c.DrawRubberBand(band_);
+    resized_ = true;
+    c.ShowStatus(std::to_string(band_.Width() - 2 * InsetX()) + " * " + std::to_string(band_.Height() - 2 * InsetY()));
+}
+
+void TRectGlyph::MouseUp(TPoint) {
+    TGlyphControl& c = Control();
+    if (resized_) {
+        c.DrawRubberBand(band_);
+        const platform::TRect r = AbsoluteRect();
+        if (band_.Width() != r.Width() || band_.Height() != r.Height())
+            c.ApplyElementSize(*this, {band_.Width() - 2 * InsetX(), band_.Height() - 2 * InsetY()});
+    } else if (dragged_) {
+        c.SetPendingMove();
+    }
+    pressedHere_ = resized_ = dragged_ = false;
+}
+
 // ---- TIconGlyph ----
 
 namespace {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "document/decorate.h"
+#include "document/geometry.h"
 #include "document/links.h"
 #include "platform/canvas.h"
 
@@ -35,13 +36,6 @@ enum class TGlyphClass {
     InputHide, InputImg, InputFile,
 };
 
-struct TPoint {
-    int x = 0, y = 0;
-};
-struct TSize {
-    int Width = 0, Height = 0;
-    bool operator==(const TSize&) const = default;
-};
 
 // Break kinds of a TReturn.
 enum TBreakKind : uint8_t {
@@ -395,6 +389,12 @@ public:
     void SetAlign(int a) override;
     bool CanGrab() const override { return true; }
     bool IsFloat() const { return Align() == 1 || Align() == 2; }
+    // Resize handles of the grabbed object.
+    void MouseDown(TPoint p) override;
+    void MouseMove(TPoint p) override;
+    void MouseUp(TPoint p) override;
+    // Which handle a point is on (4 pixels along each edge).
+    TCursorKind ZoneAt(TPoint p) const;
 
     // Width and height from the given size, the natural size and the insets.
     virtual void RecomputeSize() {}
@@ -406,6 +406,14 @@ public:
 protected:
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     uint8_t align_ = 0;
+
+private:
+    platform::TRect BandFor(TPoint p) const;
+    TCursorKind dragZone_ = TCursorKind::Arrow;
+    platform::TRect band_;
+    TPoint pressed_;
+    bool pressedHere_ = false, resized_ = false, dragged_ = false;
+    int zoneEdges_ = 0;
 };
 
 // A glyph shown as a small mark while editing: 16 x 16, the preview

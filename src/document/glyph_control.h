@@ -8,6 +8,7 @@
 #include <string>
 
 #include "document/decorate.h"
+#include "document/geometry.h"
 #include "document/links.h"
 #include "platform/canvas.h"
 
@@ -109,6 +110,19 @@ public:
     virtual void EditProperties(TGlyph& glyph) { (void)glyph; }
     // Client height of the window that hosts the control (percent heights).
     virtual int HostClientHeight() const { return 0; }
+
+    // ---- dragging a grabbed object ----
+    bool MouseIsDown = false;   // the left button is held
+    bool HandleHover = false;   // the mouse is over the grabbed object
+    virtual void SetMouseCursor(TCursorKind kind) { (void)kind; }
+    virtual void ShowStatus(const std::string& text) { (void)text; }
+    // The rubber band of a resize, drawn inverted (drawing it again removes it).
+    virtual void DrawRubberBand(const platform::TRect& r) { (void)r; }
+    // The caret shows where a dragged object would drop.
+    virtual void ShowDropPosition(TPoint p) { (void)p; }
+    virtual void SetPendingMove() {}
+    // A resize ends: the element's change command with the new content size.
+    virtual void ApplyElementSize(TGlyph& glyph, TSize content) { (void)glyph; (void)content; }
 
     // Last font selected into the metrics while measuring, so that runs of
     // equal decoration select it once.

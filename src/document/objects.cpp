@@ -1,5 +1,6 @@
 #include "document/objects.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -21,6 +22,10 @@ constexpr int32_t kMarkColor = 0x808080;
 constexpr size_t kGifHeaderSize = 13;
 
 int Positive(int n) { return n > 0 ? n : 0; }
+
+// Sizes come from stored pages; keep their sums far from overflow.
+constexpr int64_t kMaxPixels = 1 << 24;
+int ClampPixels(int64_t n) { return static_cast<int>(std::clamp<int64_t>(n, -kMaxPixels, kMaxPixels)); }
 
 std::string BaseName(const std::string& path) {
     return std::filesystem::path(path).filename().string();
@@ -160,13 +165,13 @@ int TImg::EffectiveBorder() const {
     return link_.IsLink() ? 2 : 0;
 }
 
-int TImg::InsetX() const { return Positive(hspace_) + EffectiveBorder(); }
-int TImg::InsetY() const { return Positive(vspace_) + EffectiveBorder(); }
+int TImg::InsetX() const { return ClampPixels(int64_t(Positive(hspace_)) + Positive(EffectiveBorder())); }
+int TImg::InsetY() const { return ClampPixels(int64_t(Positive(vspace_)) + Positive(EffectiveBorder())); }
 
 void TImg::RecomputeSize() {
-    TSize s = given_.Width + given_.Height < 1 ? natural_ : given_;
-    int w = s.Width + 2 * InsetX();
-    const int h = s.Height + 2 * InsetY();
+    const TSize s = int64_t(given_.Width) + given_.Height < 1 ? natural_ : given_;
+    int w = ClampPixels(int64_t(s.Width) + 2 * int64_t(InsetX()));
+    const int h = ClampPixels(int64_t(s.Height) + 2 * int64_t(InsetY()));
     const TGlyphControl& c = Control();
     if (c.MobilePreview()) w = std::min(w, c.Settings.PreviewColumns * c.Settings.PreviewCharSize);
     width_ = w;
@@ -295,11 +300,11 @@ void THorzLine::RecomputeSize() {
     else if (width_ <= 0) width_ = kDefaultObjectSize;
     const TGlyphControl& c = Control();
     if (c.MobilePreview()) {
-        const int line = c.Settings.PreviewCharSize + c.Settings.PreviewCharSize / 6;
-        const int need = std::max(givenSize_, 1);
-        height_ = std::max(1, (need + line - 1) / line) * line;
+        const int64_t line = std::max(1, c.Settings.PreviewCharSize + c.Settings.PreviewCharSize / 6);
+        const int64_t need = std::max(givenSize_, 1);
+        height_ = ClampPixels(std::max<int64_t>(1, (need + line - 1) / line) * line);
     } else {
-        height_ = 2 * kRuleInset + (givenSize_ > 0 ? givenSize_ : 2);
+        height_ = ClampPixels(2 * kRuleInset + int64_t(givenSize_ > 0 ? givenSize_ : 2));
     }
 }
 
@@ -419,13 +424,13 @@ void TEmbed::SetAvailableWidth(int) {
 }
 
 void TEmbed::RecomputeSize() {
-    int w = kDefaultObjectSize, h = kDefaultObjectSize;
+    int64_t w = kDefaultObjectSize, h = kDefaultObjectSize;
     if (given_.Width > 0) w = given_.Width;
-    else if (given_.Width < 0) w = -given_.Width * std::max(0, AvailableWidth() - Left()) / 100;
+    else if (given_.Width < 0) w = -int64_t(given_.Width) * std::max(0, AvailableWidth() - Left()) / 100;
     if (given_.Height > 0) h = given_.Height;
-    else if (given_.Height < 0) h = -given_.Height * Control().HostClientHeight() / 100;
-    width_ = w + 2 * SpaceX();
-    height_ = h + 2 * SpaceY();
+    else if (given_.Height < 0) h = -int64_t(given_.Height) * Control().HostClientHeight() / 100;
+    width_ = ClampPixels(w + 2 * int64_t(SpaceX()));
+    height_ = ClampPixels(h + 2 * int64_t(SpaceY()));
     lastHeight_ = height_;
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+// The encoding of a page being read: the charset of its first Content-type
+// META decides, and pages in JIS, EUC or UTF-8 are converted to CP932
+// before they are split into tokens. Anything else is taken as CP932.
+#include <string>
+#include <string_view>
+
+namespace html {
+
+struct TPageText {
+    std::string sjis;      // the page as CP932
+    int substituted = 0;   // characters CP932 cannot hold, replaced
+    std::string charset;   // as declared; empty when none
+};
+
+// The charset parameter of a Content-Type value:
+//   text/html; charset="Shift_JIS"  ->  Shift_JIS
+std::string CharsetOfContent(std::string_view content);
+// The charset of the first META whose HTTP-EQUIV is "Content-type", looked
+// for outside comments, scripts and styles; empty when there is none.
+std::string DeclaredCharset(std::string_view page);
+// The page as CP932. A UTF-8 byte order mark counts as a declaration of
+// UTF-8; "iso-2022-jp", "euc-jp" and "x-euc-jp" are told apart by the
+// bytes themselves (escape sequences or EUC byte statistics).
+TPageText ReadPageText(std::string_view page);
+// Code page of a charset name (the editor's encoding list); 932 for names
+// it does not know.
+int CodePageOfCharset(std::string_view charset);
+
+}  // namespace html

@@ -1,0 +1,355 @@
+#include "html/tags.h"
+
+#include <cctype>
+
+#include "common/codepage.h"
+#include "common/errors.h"
+#include "common/fileutil.h"
+#include "common/format.h"
+#include "html/page_encoding.h"
+#include "html/tag_text.h"
+#include "html/tag_values.h"
+
+namespace html {
+
+namespace {
+
+constexpr const char* kReadFailed = "%s\r\n\r\nﾌｧｲﾙの読み込みに失敗しました";
+
+bool SameAscii(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// Cuts the inside of a tag into words:
+//   IMG SRC='a b.gif' ALT=x NOSHADE  ->  IMG | SRC='a b.gif' | ALT=x | NOSHADE
+// A name runs to a space or "="; "=" takes a value, quoted by " or ' (an
+// unclosed quote runs to the next space) or bare up to the next space.
+// "NAME = VALUE" gives NAME, an empty name with an empty value, and VALUE.
+// Spaces, "=" and quotes are never trail bytes of the double-byte code
+// pages, so the scan may look at single bytes.
+class TWordCutter {
+public:
+    explicit TWordCutter(std::string_view text) : text_(text) {
+        while (!text_.empty() && text_.back() == ' ') text_.remove_suffix(1);
+    }
+
+    // False at the end. A word may come back empty (a lone "=").
+    bool Next(TTagAttr& word) {
+        while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+        if (pos_ >= text_.size()) return false;
+        size_t start = pos_;
+        while (pos_ < text_.size() && text_[pos_] != ' ' && text_[pos_] != '=') ++pos_;
+        word.Name.assign(text_.substr(start, pos_ - start));
+        word.Value.clear();
+        word.HasValue = false;
+        if (pos_ >= text_.size()) return true;
+        if (text_[pos_] == ' ') {
+            ++pos_;
+            return true;
+        }
+        // At "=": a value needs at least one more character after it.
+        if (text_.size() - pos_ < 2) {
+            ++pos_;  // a lone "=" at the end is dropped; the cut always moves on
+            return true;
+        }
+        ++pos_;
+        word.HasValue = true;
+        char quote = text_[pos_];
+        if (quote == '"' || quote == '\'') {
+            size_t close = text_.find(quote, pos_ + 1);
+            if (close != std::string_view::npos) {
+                word.Value.assign(text_.substr(pos_ + 1, close - pos_ - 1));
+                pos_ = close + 1;
+                if (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+                return true;
+            }
+            ++pos_;  // unclosed: the quote goes, the value runs to a space
+        }
+        size_t end = text_.find(' ', pos_);
+        if (end == std::string_view::npos) end = text_.size();
+        word.Value.assign(text_.substr(pos_, end - pos_));
+        pos_ = end < text_.size() ? end + 1 : end;
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    size_t pos_ = 0;
+};
+
+}  // namespace
+
+// ---- TTag ----
+
+int TTag::CodePage() const { return Owner && Owner->CodePage != 0 ? Owner->CodePage : common::kDefaultCodePage; }
+
+void TTag::Parse(std::string_view raw) {
+    attrs_.clear();
+    rawBlock_ = false;
+    if (raw.size() >= 2 && raw.front() == '<' && raw.back() == '>') {
+        if (StartsWith(raw, "<!--") || StartsWith(raw, "<SCRIPT") || StartsWith(raw, "<STYLE")) {
+            rawBlock_ = true;
+            Text.assign(raw);
+        } else {
+            TWordCutter cutter(raw.substr(1, raw.size() - 2));
+            TTagAttr word;
+            std::string name;
+            if (cutter.Next(word)) name = word.Name;
+            Text.reserve(name.size() + 2);
+            Text = "<";
+            Text += name;
+            Text += '>';
+            while (cutter.Next(word)) {
+                if (!word.Name.empty() || word.HasValue) attrs_.push_back(word);
+            }
+        }
+    } else {
+        Text.assign(raw);
+    }
+    code_ = TagCodeOf(Text);
+}
+
+std::pair<std::string, std::string> TTag::AttrPair(int index) const {
+    if (index < 0 || index >= AttrCount()) return {};
+    const TTagAttr& a = attrs_[static_cast<size_t>(index)];
+    return {a.Name, a.Value};
+}
+
+int TTag::IndexOfAttr(std::string_view name) const {
+    for (size_t i = 0; i < attrs_.size(); ++i) {
+        if (SameAscii(attrs_[i].Name, name)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool TTag::HasBareAttr(std::string_view name) const {
+    for (const TTagAttr& a : attrs_) {
+        if (!a.HasValue && SameAscii(a.Name, name)) return true;
+    }
+    return false;
+}
+
+std::string TTag::AttrText(std::string_view name) const {
+    int index = IndexOfAttr(name);
+    return index < 0 ? std::string() : attrs_[static_cast<size_t>(index)].Value;
+}
+
+void TTag::AttrInt(std::string_view name, int32_t& target) const {
+    int index = IndexOfAttr(name);
+    if (index < 0) return;
+    ParseCount(attrs_[static_cast<size_t>(index)].Value, target);
+}
+
+void TTag::AttrLength(std::string_view name, int32_t& target) const {
+    int index = IndexOfAttr(name);
+    if (index < 0) return;
+    const std::string& value = attrs_[static_cast<size_t>(index)].Value;
+    size_t percent = value.find('%');
+    int32_t n = 0;
+    if (percent == std::string::npos) {
+        if (ParseCount(value, n)) target = n;
+    } else if (ParseCount(std::string_view(value).substr(0, percent), n)) {
+        target = -n;
+    }
+}
+
+std::string TTag::OtherAttrs(std::string_view excluded) const {
+    std::string out;
+    for (const TTagAttr& a : attrs_) {
+        bool skip = false;
+        size_t start = 0;
+        while (start <= excluded.size()) {
+            size_t comma = excluded.find(',', start);
+            if (comma == std::string_view::npos) comma = excluded.size();
+            if (SameAscii(a.Name, excluded.substr(start, comma - start))) {
+                skip = true;
+                break;
+            }
+            start = comma + 1;
+        }
+        if (skip) continue;
+        if (!out.empty()) out += ' ';
+        out += a.Name;
+        if (a.HasValue) {
+            out += "=\"";
+            out += a.Value;
+            out += '"';
+        }
+    }
+    return out;
+}
+
+std::string TTag::RebuildText() const {
+    if (rawBlock_) return Text;
+    std::string out = Text;
+    if (!out.empty() && out.back() == '>' && out.front() == '<') out.pop_back();
+    for (const TTagAttr& a : attrs_) {
+        out += ' ';
+        out += a.Name;
+        if (a.HasValue) {
+            out += "=\"";
+            out += a.Value;
+            out += '"';
+        }
+    }
+    if (!out.empty() && out.front() == '<') {
+        out = TrimSpaces(out);
+        out += '>';
+    }
+    return out;
+}
+
+std::string TTag::DecodedText() const { return DecodeEntities(Text); }
+
+// ---- TTagList ----
+
+TTag* TTagList::Items(int index) {
+    return index >= 0 && index < Count() ? &tags_[static_cast<size_t>(index)] : nullptr;
+}
+
+const TTag* TTagList::Items(int index) const {
+    return index >= 0 && index < Count() ? &tags_[static_cast<size_t>(index)] : nullptr;
+}
+
+void TTagList::Clear() { tags_.clear(); }
+
+void TTagList::LoadFromFile(const std::string& path) {
+    auto bytes = common::ReadFileBytes(path);
+    if (!bytes) throw common::TUserError(common::Format(kReadFailed, {path}));
+    Directory = common::ExtractFilePath(path);
+    LoadFromBytes(*bytes, !IsHtmlFileName(path));
+}
+
+void TTagList::LoadFromBytes(std::string_view bytes, bool plainText) {
+    TPageText text = ReadPageText(bytes);
+    Substituted = text.substituted;
+    std::vector<std::string> lines = SplitTextLines(text.sjis);
+    text.sjis.clear();
+    text.sjis.shrink_to_fit();
+    if (plainText) WrapTextLines(lines);
+    ParseLines(std::move(lines));
+}
+
+void TTagList::ParseLines(std::vector<std::string> lines) {
+    Clear();
+    int codePage = CodePage != 0 ? CodePage : common::kDefaultCodePage;
+    SplitMarkedLines(lines, codePage);
+    std::vector<std::string> tokens = Tokenize(lines);
+    lines.clear();
+    lines.shrink_to_fit();
+    RegroupTableSections(tokens);
+    tags_.reserve(tokens.size());
+    const size_t count = tokens.size();
+    int lastPercent = -1;
+    for (size_t i = 0; i < count; ++i) {
+        tags_.emplace_back(this);
+        tags_.back().Parse(tokens[i]);
+        std::string().swap(tokens[i]);
+        if (Progress) {
+            int percent = static_cast<int>((i + 1) * 100 / count);
+            if (percent != lastPercent) Progress(percent);
+            lastPercent = percent;
+        }
+    }
+    if (Progress) Progress(0);
+}
+
+std::string TTagList::ResolveBase(const std::string& address) const {
+    if (BaseHref.empty() || address.empty()) return address;
+    if (StartsWith(address, "//") || HasUrlScheme(address)) return address;
+    std::string out = BaseHref;
+    if (out.back() != '/') out += '/';
+    out.append(address, address.front() == '/' ? 1 : 0);
+    return out;
+}
+
+uint16_t TTagList::NextChar(std::string_view text, size_t& pos) const {
+    if (pos >= text.size()) return 0;
+    unsigned char c = static_cast<unsigned char>(text[pos]);
+    if (c == '&' && pos + 2 < text.size() && text[pos + 1] == '#') {
+        size_t semi = text.find(';', pos + 2);
+        int32_t number = 0;
+        if (semi != std::string_view::npos && ParseCount(text.substr(pos + 2, semi - pos - 2), number) &&
+            number >= 1 && number <= 0xFFFF) {
+            pos = semi + 1;
+            return static_cast<uint16_t>(number);
+        }
+    }
+    int codePage = CodePage != 0 ? CodePage : common::kDefaultCodePage;
+    if (pos + 1 < text.size() && common::IsLeadByte(c, codePage)) {
+        uint16_t code = static_cast<uint16_t>(c << 8 | static_cast<unsigned char>(text[pos + 1]));
+        pos += 2;
+        return code;
+    }
+    ++pos;
+    return c;
+}
+
+// ---- helpers ----
+
+std::vector<std::string> SplitTextLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(bytes.substr(start));
+            break;
+        }
+        lines.emplace_back(bytes.substr(start, end - start));
+        start = end + 1;
+        if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
+    }
+    return lines;
+}
+
+bool IsHtmlFileName(std::string_view path) {
+    std::string ext = common::ExtractFileExt(path);
+    return SameAscii(ext, ".HTM") || SameAscii(ext, ".HTML") || SameAscii(ext, ".SHTML");
+}
+
+bool HasUrlScheme(std::string_view address) {
+    // scheme ":" with a scheme of a letter, then letters, digits, "+", "-", "."
+    if (address.empty() || !std::isalpha(static_cast<unsigned char>(address[0]))) return false;
+    for (size_t i = 1; i < address.size(); ++i) {
+        char c = address[i];
+        if (c == ':') return true;
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
+    }
+    return false;
+}
+
+std::string AttrOfImgText(std::string_view text, std::string_view name) {
+    std::string joined;
+    joined.reserve(text.size() + 6);
+    joined = "<IMG ";
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            joined += ' ';
+            ++i;
+        } else {
+            joined += text[i];
+        }
+    }
+    joined += '>';
+    TTag tag;
+    tag.Parse(joined);
+    return tag.AttrText(name);
+}
+
+std::string AttrOfTagText(std::string_view text, std::string_view name) {
+    TTag tag;
+    tag.Parse(TrimSpaces(text));
+    return tag.AttrText(name);
+}
+
+}  // namespace html

@@ -4,6 +4,7 @@
 
 #include "commands/cbrd_list.h"
 #include "common/codepage.h"
+#include "common/format.h"
 #include "document/glyph_control.h"
 #include "document/rows.h"
 
@@ -256,6 +257,14 @@ int TReturn::Height() const {
     return alone || afterBlock ? SizeIndexPixels(c.Settings.BaseFontSize) : 0;
 }
 
+int TReturn::BreakKind() const {
+    if (kind_ >= bkClearLeft) {
+        const TRow* row = EnclosingRow();
+        if (row != nullptr && row->ParagraphType() == kParagraphPre) return bkBreak;
+    }
+    return kind_;
+}
+
 void TReturn::SetBreakKind(int k) {
     if (k == kind_ || k < bkEndOfColumn || k > bkClearAll) return;
     auto* column = Parent() != nullptr ? dynamic_cast<TColumn*>(Parent()->Parent()) : nullptr;
@@ -284,7 +293,22 @@ void TReturn::SetExtraAttributes(const std::string& s) {
     row->SetExtraAttributes(s);
 }
 
-void TReturn::EditProperties() { Control().EditProperties(*this); }
+void TReturn::EditProperties() {
+    // Line breaks have their dialog outside PRE; paragraph ends the extension
+    // dialog where the paragraph writes a tag.
+    const TRow* row = EnclosingRow();
+    const int type = row != nullptr ? row->ParagraphType() : 0;
+    const bool lineBreak = kind_ >= bkBreak;
+    if (lineBreak ? type == kParagraphPre : type == kParagraphCellDefault) return;
+    Control().EditProperties(*this);
+}
+
+std::string ParagraphExtensionCaption(int type) {
+    static const char* const names[] = {"", "P", "H1", "H2", "H3", "H4", "H5", "H6",
+                                        "PRE", "BLOCKQUOTE", "DT", "DD"};
+    const char* name = type >= 0 && type <= 11 ? names[type] : type >= 12 && type <= 19 ? "LI" : "";
+    return common::Format("<%s>の拡張", {std::string_view(name)});
+}
 
 void TReturn::PaintMark(platform::ICanvas& canvas, const platform::TRect& r) const {
     // A bent arrow for paragraph ends, a straight one for line breaks.
@@ -298,7 +322,7 @@ void TReturn::PaintMark(platform::ICanvas& canvas, const platform::TRect& r) con
 
 void TReturn::ToClipboard(commands::TCbrdList& list) const {
     auto record = std::make_unique<commands::TCbrdReturn>(&list);
-    record->BreakKind = kind_;
+    record->BreakKind = kind_;  // as stored, also inside PRE
     if (const TRow* row = EnclosingRow()) {
         const TParagraphAttributes& p = row->Paragraph();
         record->ParagraphType = static_cast<uint8_t>(p.Type);

@@ -104,7 +104,9 @@ public:
     int Width() const override;
     int Height() const override;
 
-    int BreakKind() const override { return kind_; }
+    // Inside PRE the clearing breaks read as plain breaks.
+    int BreakKind() const override;
+    int StoredBreakKind() const { return kind_; }
     void SetBreakKind(int k) override;
     // Sets the kind without re-forming paragraphs (the column's own repair).
     void AssignBreakKind(int k) { kind_ = static_cast<uint8_t>(k); }
@@ -122,6 +124,9 @@ protected:
 private:
     uint8_t kind_;
 };
+
+// Caption of the extension dialog of a paragraph: "<P>の拡張" and the like.
+std::string ParagraphExtensionCaption(int paragraphType);
 
 // Typed codes waiting for one input command.
 class TWordList {

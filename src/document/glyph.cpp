@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/codepage.h"
+#include "common/convert.h"
 #include "document/glyph_control.h"
 #include "document/rows.h"
 
@@ -215,10 +216,19 @@ bool TGlyph::CanGrab() const { return !IsCell() && control_->IsSelected(*this); 
 
 // ---- characters ----
 
+std::u16string WideFromPage(const std::string& bytes) {
+    const std::string le = common::FromShiftJis(bytes, common::TEncoding::Utf16Le).bytes;
+    std::u16string out;
+    for (size_t i = 0; i + 1 < le.size(); i += 2)
+        out.push_back(static_cast<char16_t>(static_cast<unsigned char>(le[i]) | static_cast<unsigned char>(le[i + 1]) << 8));
+    return out;
+}
+
 std::u16string TGlyph::CharTextWide() const {
     const uint16_t code = CharCode();
     if (code == 0) return {};
-    return std::u16string(1, static_cast<char16_t>(code));
+    if (code < 256) return WideFromPage(std::string(1, static_cast<char>(code)));
+    return WideFromPage({static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)});
 }
 
 int TGlyph::EffectiveFontSize() const {
@@ -313,13 +323,13 @@ bool TGlyph::ColumnIsComplete(int col) const {
 void TGlyph::WriteHtmlWide(std::u16string& out) const {
     std::string bytes;
     WriteHtml(bytes);
-    out += common::ToCodes(bytes, control_->Settings.CodePage);
+    out += WideFromPage(bytes);
 }
 
 void TGlyph::WriteHtmlFlatWide(std::u16string& out) const {
     std::string bytes;
     WriteHtmlFlat(bytes);
-    out += common::ToCodes(bytes, control_->Settings.CodePage);
+    out += WideFromPage(bytes);
 }
 
 int TGlyph::SourceIndent() const { return parent_ != nullptr ? parent_->SourceIndent() : 0; }
@@ -332,7 +342,11 @@ int TGlyph::BaseFontState(bool first) const {
     return 2;
 }
 
-std::string TGlyph::SourceIndentText(int depth) const { return std::string(static_cast<size_t>(std::max(depth, 0)), '\t'); }
+std::string TGlyph::SourceIndentText(int depth) const {
+    const TGlyphControl& c = *control_;
+    if (!c.Flags.TagLayout || c.Settings.TargetMode != 0) return {};
+    return std::string(3 * static_cast<size_t>(std::max(depth, 0)), ' ');
+}
 
 // ---- items and checks ----
 
@@ -377,6 +391,22 @@ bool TGlyph::StartsParagraph() const {
     if (row == nullptr) return false;
     const TGlyph* prev = row->PrevSibling();
     return prev == nullptr || prev->BreakKind() == bkEndOfParagraph;
+}
+
+bool TGlyph::CanBreakBefore() const {
+    if (IsTable() || Class() == TGlyphClass::HorzLine || control_->MobilePreview()) return true;
+    const TGlyph* prev = PrevSibling();
+    if (prev != nullptr && prev->Class() == TGlyphClass::HorzLine) return !IsReturn();
+    const bool afterBlockTable = prev != nullptr && prev->IsTable() && !IsFloating(*prev);
+    const TGlyph* cell = EnclosingCell();
+    if ((cell != nullptr && cell->NoWrap()) || IsReturn()) return afterBlockTable;
+    if (prev == nullptr) return false;
+    if (afterBlockTable) return true;
+    if (InNobr()) return IsFloating(*prev) || !prev->InNobr();
+    if (!Ruby().empty()) return IsFloating(*prev) || prev->Ruby() != Ruby();
+    if (prev->Class() == TGlyphClass::Mark) return false;
+    if (prev->IsChar()) return prev->CharCode() >= 256 || prev->CharCode() == ' ';
+    return true;
 }
 
 bool TGlyph::IsHeadingRow() const {

@@ -46,6 +46,9 @@ enum TBreakKind : uint8_t {
 constexpr int kParagraphPre = 8;
 constexpr int kParagraphCellDefault = 20;
 
+// Page bytes (CP932) as UTF-16.
+std::u16string WideFromPage(const std::string& bytes);
+
 // Receives what an i-mode page cannot show (the i-mode check).
 class TMobileReport {
 public:
@@ -323,6 +326,8 @@ public:
     TRow* EnclosingRow() const;
     bool StartsParagraph() const;
     bool IsHeadingRow() const;
+    // Whether a line may break before this glyph (after its previous sibling).
+    bool CanBreakBefore() const;
     std::string SourceIndentText(int depth) const;
 
 protected:

@@ -63,6 +63,7 @@ struct TControlFlags {
     bool HasWindow = false;    // invalidation reaches a window
     bool IModeNoView = false;  // the user setting that keeps the grid preview off while editing
     bool HalfKanaToFull = false;  // typed half-width kana become full-width
+    bool TagLayout = false;       // HTML source lines are indented
 };
 
 class TGlyphControl {

@@ -122,6 +122,9 @@ public:
     void BeginIntake() { takenIn_.clear(); }
     TItem* TakeFile(TItem* target, const std::string& baseDir, const std::string& fileName, TItemKind kind,
                     TIntakeAnswer& answer);
+    // An outside address as an item of the URL folder (an existing item
+    // with that address is answered), whatever the local disk holds.
+    TItem* TakeUrl(const std::string& address, TItemKind kind) { return TakeAddress(urlFolder_, address, kind); }
 
     int32_t FindByUrl(std::string_view url) const;
 

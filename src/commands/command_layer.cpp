@@ -1,0 +1,69 @@
+#include "commands/command_layer.h"
+
+#include "commands/cbrd_list.h"
+#include "commands/command.h"
+#include "commands/command_codes.h"
+#include "view/html_control.h"
+
+namespace commands {
+
+namespace {
+
+// What the list does to its control around every command.
+class TControlHooks : public TCommandHooks {
+public:
+    explicit TControlHooks(view::THtmlControl& control) : control_(control) {}
+    void Focus() override { control_.Host().SetFocus(); }
+    void Refresh() override {
+        control_.FlushLayouts();
+        control_.PlaceCaret();
+        control_.RepaintSelection();
+    }
+    void Modified() override { control_.MarkChanged(); }
+
+private:
+    view::THtmlControl& control_;
+};
+
+// Codes whose settings block is an element's clipboard record.
+bool TakesRecordSettings(int code) {
+    switch (code) {
+        case cmChangeHr: case cmChangeImg: case cmChangeMark: case cmChangeTag: case cmInputMark:
+        case cmInputTag: case cmChangeEmbed: case cmChangeApplet: case cmChangeMarqueeBegin:
+        case cmChangeInputBegin: case cmChangeInputText: case cmChangeInputTexts: case cmChangeInputCheck:
+        case cmChangeInputSelect: case cmChangeInputButton: case cmChangeInputHide: case cmChangeInputImg:
+        case cmChangeInputFile:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+TCommandParams ParamsFromArgs(int code, const view::TCommandArgs& args) {
+    TCommandParams p;
+    p.Value = static_cast<int32_t>(args.Value);
+    p.Value2 = static_cast<int32_t>(args.Value2);
+    if (args.Words != nullptr) p.Codes = args.Words->Codes();
+    p.Records = args.Records;
+    if (args.Settings != nullptr && TakesRecordSettings(code))
+        p.Settings = static_cast<const TCbrd*>(args.Settings)->Clone(nullptr);
+    return p;
+}
+
+void InstallCommands() {
+    view::TCommandLayer layer;
+    layer.create = [](view::THtmlControl& control) {
+        auto* list = new TCommandList(&control);
+        list->SetHooks(std::make_unique<TControlHooks>(control));
+        return list;
+    };
+    layer.destroy = [](TCommandList* list) { delete list; };
+    layer.execute = [](TCommandList& list, int code, const view::TCommandArgs& args) {
+        list.Execute(code, ParamsFromArgs(code, args));
+    };
+    view::InstallCommandLayer(std::move(layer));
+}
+
+}  // namespace commands

@@ -158,6 +158,8 @@ int TChar::PaintRun() {
     const bool hasRuby = !Ruby().empty();
 
     canvas->SelectFont(FontSpec());
+    // The canvas may be the measuring object too: measure with a fresh selection.
+    c.HasMeasuredFont = false;
     canvas->SetTextColor(color);
     if ((Style() & stBlink) != 0) {
         canvas->FillRect({box.left, box.top, right, box.bottom}, color ^ 0xFFFFF0);
@@ -195,6 +197,7 @@ void TChar::PaintRuby(platform::ICanvas& canvas, int32_t color) {
     font.pixelSize = kRubyHeight;
     font.codePage = codePage;
     canvas.SelectFont(font);
+    Control().HasMeasuredFont = false;
     canvas.SetTextColor(color);
     int natural = 0;
     for (char16_t code : text) natural += canvas.CharWidth(code).Advance();

@@ -417,8 +417,10 @@ TVtFtp::TTransferOutcome TVtFtp::Transfer(std::string_view command, const std::s
         }
     }
     if (abort) {
-        AbortExchange();
+        // Closing our end first frees a server that is blocked writing to
+        // it, so that it can read the ABOR.
         data.Close();
+        AbortExchange();
         return TTransferOutcome::Failed;
     }
     data.Close();

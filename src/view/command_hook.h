@@ -42,6 +42,10 @@ enum TViewCommand : int {
     cmChangeCell = 22,
     cmChangeTable = 23,
     cmLink = 27,
+    cmCut = 34,
+    // Records, when given, hold what the control read from the clipboard
+    // (plain text with its line ends already made line breaks).
+    cmPaste = 35,
     cmMove = 38,
     cmInputEmbed = 41,
     cmChangeEmbed = 42,
@@ -53,6 +57,8 @@ struct TCommandLayer {
     std::function<void(commands::TCommandList* list)> destroy;
     // Runs command `code`; an unknown code does nothing.
     std::function<void(commands::TCommandList& list, int code, const TCommandArgs& args)> execute;
+    // Forgets the whole history (a change of encoding altered characters).
+    std::function<void(commands::TCommandList& list)> clear;
 };
 
 void InstallCommandLayer(TCommandLayer layer);

@@ -24,6 +24,9 @@
 namespace project {
 class TItemFactory;
 }
+namespace commands {
+class TCbrdHead;
+}
 
 namespace view {
 
@@ -98,6 +101,8 @@ public:
     void ClosePage();
     // Inserts records at the caret; `loading` for a whole stored page.
     void InsertRecords(commands::TCbrdList& list, bool loading);
+    // Takes the page settings of a head record.
+    void ApplyHead(const commands::TCbrdHead& head);
     void SetCharset(const std::string& charset);
     void CollectItems(std::vector<int32_t>& list) const;
 
@@ -192,6 +197,11 @@ public:
     // CR LF line ends).
     void Paste();
     void Cut();
+    // The clipboard as records: the private format, or plain text whose LF,
+    // CR LF or CR line ends become line breaks.
+    bool ReadClipboard(commands::TCbrdList& list) const;
+    // Enter gives a paragraph end instead of a line break (the "SwapRet" setting).
+    bool SwapRet = false;
     bool MouseDownFlag = false;
     bool DragMoving = false;
     uint64_t MouseDelayStart = 0;
@@ -220,13 +230,28 @@ public:
     // Reported body size (height capped), kept to report only changes.
     int ReportedWidth = 0, ReportedHeight = 0;
 
+    // Marks the whole client area for painting.
+    void InvalidateAll();
+    // The column a leaf's row stands in (the selection's column).
+    static document::TGlyph* ColumnOfGlyph(const document::TGlyph* glyph);
+    // Whether a comes before b in one column, by (row index, child index).
+    static bool ComesBefore(const document::TGlyph* a, const document::TGlyph* b);
+
 private:
+    struct TRowHint {
+        document::TRow* row;
+        int oldRight;
+    };
     void ReportSize();
+    void LayoutBody();
+    void MoveBy(document::TGlyph* target, unsigned modifiers);
     IHtmlHost* host_;
     IHtmlHost nullHost_;
+    std::unique_ptr<document::TItemResolver> pageItems_;
     std::vector<document::TGlyph*> pendingLayouts_;
+    std::vector<TRowHint> rowHints_;
+    int laidOutRows_ = -1;
     uint16_t pendingLead_ = 0;
-    int bodyTopOffset_ = 0;
     friend class TControlInput;
 };
 

@@ -1,0 +1,246 @@
+// Loading and storing the page: the record stream of the page item, the
+// head record, and records inserted at the caret.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "commands/cbrd_list.h"
+#include "common/convert.h"
+#include "common/format.h"
+#include "document/glyph_records.h"
+#include "document/links.h"
+#include "platform/services.h"
+#include "project/item_factory.h"
+#include "view/html_control.h"
+#include "view/page_items.h"
+
+namespace view {
+
+using commands::TCbrd;
+using commands::TCbrdList;
+using document::TColumn;
+using document::TGlyph;
+using document::TRow;
+
+namespace {
+
+enum TRecordKind : uint8_t {
+    rkReturn = 1, rkImg = 2, rkMark = 4, rkTable = 7, rkCell = 8, rkHead = 9, rkInputImg = 18,
+};
+
+// "%s\r\n\r\nﾃﾞｰﾀが壊れています\r\n正常な部分だけ読み込みます"
+constexpr const char* kDamagedPage = "%s\r\n\r\nﾃﾞｰﾀが壊れています\r\n正常な部分だけ読み込みます";
+
+std::string WithoutTrailingLineEnds(std::string s) {
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.pop_back();
+    return s;
+}
+
+// Code page of a charset name; the Japanese charsets keep the page in
+// CP932, an unknown name gets the built-in Shift_JIS entry.
+int CodePageOf(const std::string& charset) {
+    std::string lower;
+    for (char c : charset) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    static const char* const western[] = {"iso-8859-1", "windows-1252", "us-ascii", "latin1"};
+    for (const char* w : western)
+        if (lower == w) return 1252;
+    return 932;
+}
+
+void AddUnique(std::vector<TRow*>& rows, TRow* row) {
+    if (row != nullptr && std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
+}
+
+project::TItemPage* PageOf(project::TItemFactory* factory, int32_t id) {
+    if (factory == nullptr) return nullptr;
+    return dynamic_cast<project::TItemPage*>(factory->ItemById(id));
+}
+
+}  // namespace
+
+void THtmlControl::LoadPage(int32_t itemId) {
+    PageItem = itemId;
+    project::TItemPage* page = PageOf(Factory, itemId);
+    if (page == nullptr) return;
+    pageItems_ = std::make_unique<TPageItems>(*Factory, itemId);
+    SetItems(pageItems_.get());
+    TCbrdList list(itemId);
+    if (!list.LoadFromStream(page->body)) {
+        const std::string name = common::SjisToUtf8(page->Name());
+        platform::Services().questions->Warn(common::Format(kDamagedPage, {name}));
+    }
+    Body->Clear();
+    Current = Body->RowAt(0)->FinalReturn();
+    InsertRecords(list, true);
+    const std::string pageUrl = page->GetUrl();
+    document::ResolvePoolLinks(Links(), pageUrl, [&](const std::string& url) { return Factory->FindByUrl(url); });
+    ReportSize();
+    TGlyph* first = Body->RowAt(0)->FirstChild();
+    Select(first, false);
+    SetCurrent(first);
+    InvalidateAll();
+    PageChanged = false;
+}
+
+bool THtmlControl::LoadFromStream(const std::string& stream) {
+    TCbrdList list(PageItem);
+    const bool whole = list.LoadFromStream(stream);
+    Body->Clear();
+    Current = Body->RowAt(0)->FinalReturn();
+    InsertRecords(list, true);
+    TGlyph* first = Body->RowAt(0)->FirstChild();
+    Select(first, false);
+    SetCurrent(first);
+    InvalidateAll();
+    PageChanged = false;
+    return whole;
+}
+
+void THtmlControl::SaveToRecords(TCbrdList& list) const {
+    auto head = std::make_unique<commands::TCbrdHead>(&list);
+    head->BaseFontSize = Settings.BaseFontSize;
+    head->Text = Settings.TextColor;
+    head->Link = Settings.LinkColor;
+    head->VLink = Head.VLinkColor;
+    head->ALink = Head.ALinkColor;
+    head->BgColor = Settings.BgColor;
+    head->Background = Head.BackgroundItem;
+    head->BgSound = Head.SoundItem;
+    head->BgSoundLoop = Head.SoundLoop;
+    head->Title = Head.Title;
+    head->HeadExtras = Head.HeadExtra;
+    head->BodyAttrs = Head.BodyExtra;
+    head->Charset = Head.Charset;
+    head->LeftMargin = Body->MarginX();
+    head->TopMargin = Body->MarginY();
+    head->TargetMode = static_cast<uint8_t>(Settings.TargetMode);
+    list.Add(std::move(head));
+    document::ColumnToRecords(*Body, list);
+}
+
+std::string THtmlControl::SaveToStream() const {
+    TCbrdList list(PageItem);
+    SaveToRecords(list);
+    return list.SaveToStream();
+}
+
+void THtmlControl::SavePage() {
+    project::TItemPage* page = PageOf(Factory, PageItem);
+    if (page == nullptr) return;
+    page->body = SaveToStream();
+}
+
+void THtmlControl::ClosePage() {
+    // A frame panel skips anchors while loading: writing it back would lose them.
+    if (PageChanged && !FrameContent) SavePage();
+    PageChanged = false;
+}
+
+void THtmlControl::SetCharset(const std::string& charset) {
+    Current = Body->RowAt(0)->FirstChild();
+    Head.Charset = charset;
+    Settings.CodePage = CodePageOf(charset);
+    if (Body->RepairDoubleByte() && Commands != nullptr && CommandLayer().clear) CommandLayer().clear(*Commands);
+    if (!Flags.Frozen) PlaceCaret();
+}
+
+void THtmlControl::CollectItems(std::vector<int32_t>& list) const {
+    if (Head.BackgroundItem > 0) list.push_back(Head.BackgroundItem);
+    if (Head.SoundItem > 0) list.push_back(Head.SoundItem);
+    Body->CollectItems(list);
+}
+
+void THtmlControl::InsertRecords(TCbrdList& list, bool loading) {
+    const bool wasFrozen = Flags.Frozen;
+    Flags.Frozen = true;
+    Loading = loading;
+    TGlyph* ip = Current != nullptr ? Current : Body->RowAt(0)->FirstChild();
+    std::vector<TRow*> touched;
+    const int total = std::max(1, list.Count());
+    int read = 0;
+    while (TCbrd* record = list.Next()) {
+        if (loading && ++read % 100 == 0) host_->ShowStatus(std::to_string(read * 100 / total) + "%");
+        TRow* row = ip->EnclosingRow();
+        auto* column = row != nullptr ? dynamic_cast<TColumn*>(row->Parent()) : nullptr;
+        if (row == nullptr || column == nullptr) break;
+        switch (record->GetKind()) {
+            case rkReturn: {
+                const int kind = static_cast<commands::TCbrdReturn*>(record)->BreakKind;
+                if (kind >= document::bkEndOfParagraph && kind <= document::bkClearAll) {
+                    TRow* fresh = column->SplitRow(column->IndexOf(row), row->IndexOf(ip), kind);
+                    list.Back();
+                    row->FinalReturn()->FromClipboard(list);
+                    AddUnique(touched, row);
+                    AddUnique(touched, fresh);
+                } else if (ip->IsReturn() && ip->BreakKind() == document::bkEndOfColumn) {
+                    list.Back();
+                    ip->FromClipboard(list);
+                    AddUnique(touched, row);
+                    if (TGlyph* table = ip->EnclosingTable()) {
+                        if (TGlyph* after = table->NextSibling()) ip = after;
+                    }
+                }
+                continue;
+            }
+            case rkHead: ApplyHead(static_cast<const commands::TCbrdHead&>(*record)); continue;
+            case rkTable:
+            case rkCell:
+                // Tables are built by the table layer; without it they are skipped.
+                continue;
+            case rkImg:
+            case rkInputImg:
+                if (!Items().ItemExists(static_cast<const commands::TCbrdImg*>(record)->ItemId)) continue;
+                break;
+            case rkMark:
+                if (FrameContent) continue;
+                break;
+            default: break;
+        }
+        auto glyph = document::CreateGlyphFor(*record, *this);
+        if (glyph == nullptr) continue;
+        TGlyph* placed = glyph.get();
+        row->Insert(row->IndexOf(ip), std::move(glyph));
+        list.Back();
+        placed->FromClipboard(list);
+        AddUnique(touched, row);
+    }
+    Flags.Frozen = wasFrozen;
+    Loading = false;
+    if (Flags.Frozen) return;
+    for (TRow* row : touched) row->MeasureChars();
+    if (loading) {
+        Body->SetNeedsLayout(true);
+        Body->DirtyTop = 0;
+        Body->DirtyBottom = INT32_MAX;
+        Body->Layout();
+    } else {
+        for (TRow* row : touched) row->Layout();
+        RelayoutFrom(ip);
+    }
+    FlushLayouts();
+    for (TRow* row : touched) row->Invalidate();
+    ReportSize();
+}
+
+void THtmlControl::ApplyHead(const commands::TCbrdHead& head) {
+    Settings.BaseFontSize = head.BaseFontSize;
+    Settings.TextColor = head.Text;
+    Settings.LinkColor = head.Link;
+    Head.VLinkColor = head.VLink;
+    Head.ALinkColor = head.ALink;
+    Settings.BgColor = head.BgColor;
+    Caret.Color = head.BgColor;
+    // A background without a picture is dropped; so is a sound item that is gone.
+    Head.BackgroundItem = !Items().ItemPath(head.Background).empty() ? head.Background : 0;
+    Head.SoundItem = Items().ItemExists(head.BgSound) ? head.BgSound : 0;
+    Head.SoundLoop = head.BgSoundLoop;
+    Head.Title = head.Title;
+    Head.HeadExtra = WithoutTrailingLineEnds(head.HeadExtras);
+    Head.BodyExtra = head.BodyAttrs;
+    SetCharset(head.Charset);
+    Body->SetMarginX(head.LeftMargin);
+    Body->SetMarginY(head.TopMargin);
+    SetPreviewGeometry(head.TargetMode, Settings.PreviewCharSize, Settings.PreviewColumns, Settings.PreviewLines);
+}
+
+}  // namespace view

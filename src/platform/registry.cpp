@@ -50,4 +50,15 @@ bool TRegistry::DeleteValue(std::string_view key, std::string_view name) { retur
 
 std::vector<std::string> TRegistry::ValueNames(std::string_view key) const { return ini_.ReadSection(key); }
 
+std::vector<std::pair<std::string, std::string>> TRegistry::Values(std::string_view key) const {
+    return ini_.ReadSectionValues(key);
+}
+
+bool TRegistry::ReplaceKey(std::string_view key, const std::vector<std::pair<std::string, std::string>>& values) {
+    return ini_.Update([&](common::TIniDocument& doc) {
+        doc.EraseSection(key);
+        for (const auto& [name, value] : values) doc.Set(key, name, value);
+    });
+}
+
 }  // namespace platform

@@ -32,6 +32,10 @@ public:
     bool WriteStrings(std::string_view key, const std::vector<std::pair<std::string, std::string>>& values);
     bool DeleteValue(std::string_view key, std::string_view name);
     std::vector<std::string> ValueNames(std::string_view key) const;
+    // Every value of a key, names and texts, from one read of the file.
+    std::vector<std::pair<std::string, std::string>> Values(std::string_view key) const;
+    // The key with exactly these values (the old ones deleted), in one write.
+    bool ReplaceKey(std::string_view key, const std::vector<std::pair<std::string, std::string>>& values);
 
 private:
     common::TIniFile ini_;

@@ -3,6 +3,8 @@
 #include "commands/cbrd_list.h"
 #include "commands/command.h"
 #include "commands/command_codes.h"
+#include "project/item_factory.h"
+#include "project/items.h"
 #include "view/html_control.h"
 
 namespace commands {
@@ -19,7 +21,13 @@ public:
         control_.PlaceCaret();
         control_.RepaintSelection();
     }
-    void Modified() override { control_.MarkChanged(); }
+    void Modified() override {
+        control_.MarkChanged();
+        // The page item needs writing out again; this also marks the project.
+        if (control_.Factory != nullptr)
+            if (auto* page = dynamic_cast<project::TItemPage*>(control_.Factory->ItemById(control_.PageItem)))
+                page->SetNeedsOutput(true);
+    }
 
 private:
     view::THtmlControl& control_;
@@ -60,6 +68,7 @@ void InstallCommands() {
         return list;
     };
     layer.destroy = [](TCommandList* list) { delete list; };
+    layer.clear = [](TCommandList& list) { list.Clear(); };
     layer.execute = [](TCommandList& list, int code, const view::TCommandArgs& args) {
         list.Execute(code, ParamsFromArgs(code, args));
     };

@@ -138,8 +138,7 @@ int TChar::PaintRun() {
         return 1;
     }
     if (page.CodePage == 932 && c.IsPictogram(code_)) {
-        // Pictograms come from the control's image list, tinted with the text colour.
-        canvas->FillRect({box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, color);
+        c.PaintPictogram(*canvas, code_, box, color);
         if (c.IsSelected(*this)) canvas->InvertRect(box);
         return 1;
     }

@@ -107,6 +107,12 @@ public:
     virtual void LayoutColumn(TColumn& column) { (void)column; }
     virtual bool IsSelected(const TGlyph& glyph) const { (void)glyph; return false; }
     virtual const TGlyph* GrabbedObject() const { return nullptr; }
+    // Draws an i-mode pictogram from the control's image list, tinted with
+    // `color`; without one, a filled box stands in.
+    virtual void PaintPictogram(platform::ICanvas& canvas, uint16_t code, const platform::TRect& r, int32_t color) {
+        (void)code;
+        canvas.FillRect({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, color);
+    }
     // Opens the element's property dialog.
     virtual void EditProperties(TGlyph& glyph) { (void)glyph; }
     // Client height of the window that hosts the control (percent heights).

@@ -277,3 +277,21 @@ TEST_F(GlyphTest, CheckerReportsEachKindOfDamage) {
 
 }  // namespace
 }  // namespace glyph_test
+
+namespace glyph_test {
+namespace {
+
+TEST_F(GlyphTest, ListOrdinalsCountEarlierItemsOfTheSameList) {
+    // Paragraphs: P, LI, LI (two rows), LI at level 1, LI.
+    Type("abcdef");
+    for (int r = 0; r < 5; ++r) body->SplitRow(r, 1, r == 2 ? bkBreak : bkEndOfParagraph);
+    const int types[] = {1, 12, 12, 12, 12, 12};
+    for (int r = 0; r < 6; ++r) Row(r).SetParagraphType(types[r]);
+    Row(4).SetListLevel(1);
+    const int expected[] = {0, 0, 1, 1, 0, 0};
+    for (int r = 0; r < 6; ++r) EXPECT_EQ(Row(r).ListOrdinal(), expected[r]) << r;
+    ExpectSound();
+}
+
+}  // namespace
+}  // namespace glyph_test

@@ -2,11 +2,14 @@
 // Questions take their safe answers; failures exit non-zero with the text.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/convert.h"
 #include "common/errors.h"
+#include "common/fileutil.h"
+#include "html/html_import.h"
 #include "project/item_factory.h"
 #include "shell/version.h"
 
@@ -15,6 +18,10 @@ namespace {
 const char* kUsage =
     "usage: pagoreen-cli COMMAND [ARGS]\n"
     "  dump PROJECT.pgj     print NextId and every item with its fields\n"
+    "  import PROJECT.pgj PATH...\n"
+    "                       take files and folders into the project below its\n"
+    "                       first home, as a drop on the file list, and save it;\n"
+    "                       a missing project is created with one home\n"
     "  --version            print the version\n"
     "  --help               this text\n";
 
@@ -111,6 +118,56 @@ int RunDump(const TArgs& args) {
     return 0;
 }
 
+project::TItem* FirstHome(project::TItemFactory& factory) {
+    for (int i = 0; i < factory.Count(); ++i) {
+        if (factory.Items(i)->Kind() == project::TItemKind::Home) return factory.Items(i);
+    }
+    return nullptr;
+}
+
+// A new project has one home named after the project file.
+project::TItem* NewHomeFor(project::TItemFactory& factory, const std::string& projectPath) {
+    std::string stem = std::filesystem::path(projectPath).stem().string();
+    auto name = common::Utf8ToSjisExact(stem);
+    if (!name) throw common::TUserError("\"" + stem + "\"\r\n\r\nShift_JISで表せない文字を含むため使えません");
+    project::TItemHome* home = factory.NewHome();
+    home->SetName(*name);
+    return home;
+}
+
+int RunImport(const TArgs& args) {
+    if (args.size() < 2) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const std::string projectPath = std::filesystem::absolute(args[0]).lexically_normal().string();
+    std::vector<std::string> paths;
+    for (size_t i = 1; i < args.size(); ++i) {
+        std::string path = std::filesystem::absolute(args[i]).lexically_normal().string();
+        if (!common::FileExists(path) && !common::DirectoryExists(path)) {
+            std::fprintf(stderr, "pagoreen-cli: no such file or folder: %s\n", args[i].c_str());
+            return 1;
+        }
+        paths.push_back(path);
+    }
+    project::TItemFactory factory;
+    if (common::FileExists(projectPath)) factory.LoadFromFile(projectPath, true);
+    factory.SetProjectFile(projectPath);
+    project::TItem* home = FirstHome(factory);
+    if (!home) home = NewHomeFor(factory, projectPath);
+
+    html::THtmlImporter importer(factory);
+    html::TDropResult result = importer.TakeDroppedFiles(home, paths);
+    common::ForceDirectories(common::ExtractFilePath(projectPath));
+    factory.SaveToFile(projectPath);
+    std::printf("taken=%d failed=%d\n", result.taken, result.failed);
+    if (result.substituted > 0) {
+        std::fprintf(stderr, "pagoreen-cli: %d characters had no Shift_JIS form and were replaced\n",
+                     result.substituted);
+    }
+    return result.failed > 0 ? 1 : 0;
+}
+
 struct TCommand {
     const char* name;
     int (*run)(const TArgs& args);
@@ -118,6 +175,7 @@ struct TCommand {
 
 constexpr TCommand kCommands[] = {
     {"dump", RunDump},
+    {"import", RunImport},
 };
 
 }  // namespace

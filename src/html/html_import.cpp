@@ -1,0 +1,162 @@
+#include "html/html_import.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
+#include "commands/cbrd.h"
+#include "common/errors.h"
+#include "common/fileutil.h"
+#include "document/links.h"
+#include "html/record_builder.h"
+#include "html/tags.h"
+#include "platform/services.h"
+
+namespace html {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the stored records ask of the project, answered by the factory.
+class TFactoryReferences : public commands::ICbrdProject {
+public:
+    explicit TFactoryReferences(project::TItemFactory& factory) : factory_(factory) {}
+    bool ItemExists(int32_t id) const override { return factory_.ItemById(id) != nullptr; }
+    void AddItemUse(int32_t id) override {
+        if (project::TItem* item = factory_.ItemById(id)) item->SetUseCount(item->UseCount() + 1);
+    }
+    int32_t FindItemByAddress(int32_t ownerPageId, const std::string& address) const override {
+        project::TItem* owner = factory_.ItemById(ownerPageId);
+        return factory_.FindByUrl(document::ResolveUrl(address, owner ? owner->GetUrl() : std::string()));
+    }
+    std::string ItemUrl(int32_t id) const override {
+        project::TItem* item = factory_.ItemById(id);
+        return item ? item->GetUrl() : std::string();
+    }
+
+private:
+    project::TItemFactory& factory_;
+};
+
+// Every regular file below `folder`, in name order.
+std::vector<std::string> FilesBelow(const std::string& folder) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file(ec)) files.push_back(it->path().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void EndWithNormalParagraph(commands::TCbrdList& records) {
+    commands::TCbrd* last = records.Items(records.Count() - 1);
+    if (last && last->GetKind() == 1 && static_cast<commands::TCbrdReturn*>(last)->BreakKind == 0) {
+        static_cast<commands::TCbrdReturn*>(last)->BreakKind = 1;
+    }
+}
+
+void BuildFragment(TTagList& tags, project::TItemFactory* factory, project::TItem* owner,
+                   commands::TCbrdList& records) {
+    if (factory) factory->BeginIntake();
+    TImportScope scope;
+    TBuildOptions options;
+    if (factory) options.progress = factory->Hooks().progress;
+    records.Owner = owner ? owner->Id() : 0;
+    BuildRecords(tags, factory, owner, records, options, scope);
+    EndWithNormalParagraph(records);
+    if (factory) ResolvePageLinks(*factory, scope.importedPages);
+}
+
+}  // namespace
+
+THtmlImporter::THtmlImporter(project::TItemFactory& factory) : factory_(factory) {
+    factory_.Hooks().importHtml = [this](project::TItemPage& page, const std::string& path) { ImportPage(page, path); };
+}
+
+THtmlImporter::~THtmlImporter() { factory_.Hooks().importHtml = nullptr; }
+
+void THtmlImporter::ImportPage(project::TItemPage& page, const std::string& path) {
+    TTagList tags;
+    tags.LoadFromFile(path);
+    TImportScope single;
+    TImportScope& scope = scope_ ? *scope_ : single;
+    scope.substituted += tags.Substituted;
+    commands::TCbrdList records(page.Id());
+    TBuildOptions options;
+    options.wholePage = true;
+    options.frameStream = &page.frameSet;
+    options.progress = factory_.Hooks().progress;
+    BuildRecords(tags, &factory_, &page, records, options, scope);
+    page.body = records.SaveToStream();
+    if (const commands::TCbrdHead* head = records.FindHead()) page.SetComment(head->Title);
+    scope.importedPages.push_back(page.Id());
+    if (!scope_) ResolvePageLinks(factory_, scope.importedPages);
+}
+
+TDropResult THtmlImporter::TakeDroppedFiles(project::TItem* target, const std::vector<std::string>& paths) {
+    TDropResult result;
+    TImportScope scope;
+    scope_ = &scope;
+    factory_.BeginIntake();
+    for (const std::string& dropped : paths) {
+        if (scope.answer == project::TIntakeAnswer::Abort) break;
+        std::string path = common::ExcludeTrailingSlash(dropped);
+        std::string baseDir = common::ExtractFilePath(path);
+        std::vector<std::string> files = common::DirectoryExists(path) ? FilesBelow(path) : std::vector{path};
+        // Files a page refers to are taken in only from the dropped tree.
+        scope.rootFolder = baseDir;
+        for (const std::string& file : files) {
+            if (scope.answer == project::TIntakeAnswer::Abort) break;
+            if (onFile) onFile(common::ExtractFileName(file));
+            try {
+                project::TItemKind kind = project::KindOfName(file, common::FileExists(file));
+                if (factory_.TakeFile(target, baseDir, file, kind, scope.answer)) ++result.taken;
+            } catch (const common::TUserError& e) {
+                ++result.failed;
+                platform::Services().questions->Warn(e.what());
+            }
+        }
+    }
+    scope_ = nullptr;
+    ResolvePageLinks(factory_, scope.importedPages);
+    if (onFile) onFile("");
+    result.substituted = scope.substituted;
+    result.aborted = scope.answer == project::TIntakeAnswer::Abort;
+    return result;
+}
+
+void BuildRecordsFromHtml(std::string_view sjisText, const std::string& baseFolder, project::TItemFactory* factory,
+                          project::TItem* owner, commands::TCbrdList& records) {
+    std::string text = "<HTML><BODY>";
+    text += sjisText;
+    text += "</BODY></HTML>";
+    TTagList tags;
+    tags.Directory = baseFolder.empty() ? std::string() : common::IncludeTrailingSlash(baseFolder);
+    tags.ParseLines(SplitTextLines(text));
+    BuildFragment(tags, factory, owner, records);
+}
+
+void BuildRecordsFromFile(const std::string& path, project::TItemFactory* factory, project::TItem* owner,
+                          commands::TCbrdList& records) {
+    TTagList tags;
+    tags.LoadFromFile(path);
+    BuildFragment(tags, factory, owner, records);
+}
+
+void ResolvePageLinks(project::TItemFactory& factory, const std::vector<int32_t>& pages) {
+    TFactoryReferences references(factory);
+    for (int32_t id : pages) {
+        auto* page = dynamic_cast<project::TItemPage*>(factory.ItemById(id));
+        if (!page || page->InUrlTree() || page->body.empty()) continue;
+        commands::TCbrdList records(page->Id());
+        if (!records.LoadFromStream(page->body)) continue;
+        records.ResolveLinks(references);
+        page->body = records.SaveToStream();
+    }
+}
+
+}  // namespace html

@@ -1,0 +1,1147 @@
+#include "html/record_builder.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "commands/cbrd.h"
+#include "commands/cbrd_stream.h"
+#include "html/frames.h"
+#include "html/map_data.h"
+#include "html/page_encoding.h"
+#include "html/tag_values.h"
+#include "project/items.h"
+
+namespace html {
+
+namespace {
+
+using namespace commands;
+using project::TItemKind;
+
+bool SameAscii(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// The paragraph state: what a paragraph end records.
+struct TRowState {
+    uint8_t ParagraphType = 20;  // 1 P, 2-7 H1-H6, 8 PRE, 9 BLOCKQUOTE, 10 DT, 11 DD, 12-19 LI, 20 none
+    uint8_t ListType = 12;       // what the next LI becomes
+    uint8_t Align = 0;           // 0 none, 1 left, 2 right, 4 center
+    int32_t ListLevel = 0;
+    std::string ExtraAttributes;
+};
+
+// Saved states of open paragraphs over a base of defaults.
+class TRowList {
+public:
+    void Push(const TRowState& state) { stack_.push_back(state); }
+    void Pop(TRowState& state) {
+        if (stack_.empty()) {
+            state = TRowState();
+            return;
+        }
+        state = std::move(stack_.back());
+        stack_.pop_back();
+    }
+    void Reset(TRowState& state) const { state = TRowState(); }
+    TRowState* Top() { return stack_.empty() ? nullptr : &stack_.back(); }
+
+private:
+    std::vector<TRowState> stack_;
+};
+
+// The cell attributes a TR gives its cells.
+struct TRowPrototype {
+    uint8_t Align = 0;
+    uint8_t VAlign = 0;
+    int32_t BgColor = -1;
+};
+
+// Kind of a referenced file from its extension; FRAME sources that are
+// not pages, images or sounds are pages too.
+TItemKind KindByExtension(const std::string& address, bool forFrame = false) {
+    TItemKind kind = project::KindOfName(address, false);
+    if (forFrame && kind == TItemKind::File) return TItemKind::Page;
+    return kind;
+}
+
+// Exclusion lists of OtherAttrs.
+constexpr const char* kImgKnown = "SRC,ALIGN,WIDTH,HEIGHT,ALT,BORDER,HSPACE,VSPACE";
+constexpr const char* kBodyKnown = "BACKGROUND,BGCOLOR,TEXT,LINK,VLINK,ALINK,LEFTMARGIN,TOPMARGIN,MARGINWIDTH,MARGINHEIGHT";
+constexpr const char* kTableKnown = "WIDTH,BORDER,CELLSPACING,CELLPADDING,BGCOLOR,BACKGROUND,ALIGN";
+constexpr const char* kCellKnown = "COLSPAN,ROWSPAN,WIDTH,ALIGN,VALIGN,BGCOLOR,BACKGROUND,NOWRAP";
+constexpr const char* kMarqueeKnown = "ALIGN,BEHAVIOR,DIRECTION,SCROLLDELAY,SCROLLAMOUNT,LOOP,WIDTH,HEIGHT,BGCOLOR";
+constexpr const char* kFrameKnown = "SRC,MARGINWIDTH,MARGINHEIGHT,SCROLLING,NORESIZE,FRAMEBORDER,NAME";
+constexpr uint32_t kCellAligns = AlignSet({1, 2, 4});
+
+class TRecordBuilder {
+public:
+    TRecordBuilder(TTagList& tags, project::TItemFactory* factory, project::TItem* owner, TCbrdList& records,
+                   const TBuildOptions& options, TImportScope& scope)
+        : tags_(tags), records_(records), options_(options), refs_(factory, owner, scope) {
+        if (owner) ownerId_ = owner->Id();
+    }
+
+    void Build() {
+        records_.Clear();
+        if (options_.frameStream) options_.frameStream->clear();
+        tags_.BaseHref.clear();
+        tags_.BaseTarget.clear();
+        tags_.CodePage = 0;
+        if (options_.wholePage) head_ = static_cast<TCbrdHead*>(records_.Add(std::make_unique<TCbrdHead>()));
+        else head_ = &scratchHead_;
+        FindClosers();
+        ReadHead();
+        int start = FindBody();
+        ReadBody(start);
+        Finish();
+    }
+
+private:
+    // ---- references ----
+
+    int32_t Item(const std::string& value, TItemKind kind, bool resolveBase = true) {
+        if (value.empty() || !refs_.HasProject()) return 0;
+        std::string address = resolveBase ? tags_.ResolveBase(value) : value;
+        return refs_.Take(address, value, kind, tags_.Directory);
+    }
+
+    // ---- records ----
+
+    template <class T>
+    T* Add() {
+        return static_cast<T*>(records_.Add(std::make_unique<T>()));
+    }
+
+    TCbrd* Last() const { return records_.Items(records_.Count() - 1); }
+
+    void OpenParagraph() {
+        if (paraOpen_) return;
+        rows_.Push(row_);
+        paraOpen_ = true;
+        paraClosed_ = false;
+    }
+
+    void Close(uint8_t kind) {
+        TCbrd* last = Last();
+        if (kind == 0 && paraClosed_ && last && last->GetKind() == 1) {
+            auto* ret = static_cast<TCbrdReturn*>(last);
+            ret->BreakKind = 0;
+            ret->ExtraAttributes = row_.ExtraAttributes;
+            return;
+        }
+        if (paraOpen_) rows_.Pop(row_);
+        else rows_.Reset(row_);
+        auto* ret = Add<TCbrdReturn>();
+        ret->BreakKind = kind;
+        FillReturn(*ret, row_);
+        paraOpen_ = false;
+    }
+
+    static void FillReturn(TCbrdReturn& ret, const TRowState& state) {
+        ret.ParagraphType = state.ParagraphType;
+        ret.Align = state.Align;
+        ret.ExtraAttributes = state.ExtraAttributes;
+        bool listItem = state.ParagraphType >= 10 && state.ParagraphType <= 19;
+        ret.ListLevel = listItem && state.ListLevel > 0 ? state.ListLevel - 1 : state.ListLevel;
+    }
+
+    void CloseIfNeeded() {
+        if (paraOpen_ && !paraClosed_) Close(1);
+    }
+
+    void AddRawTag(const std::string& text) {
+        OpenParagraph();
+        TCbrd* last = Last();
+        if (last && last->GetKind() == 5) {
+            auto* tag = static_cast<TCbrdTag*>(last);
+            // Re-added so that the list's running size follows the longer text.
+            std::unique_ptr<TCbrd> taken = records_.Extract(records_.Count() - 1);
+            tag->Text += "\r\n";
+            tag->Text += text;
+            records_.Add(std::move(taken));
+            return;
+        }
+        Add<TCbrdTag>()->Text = text;
+    }
+
+    void AddChars(const std::string& decoded) {
+        std::string_view text = decoded;
+        size_t pos = 0;
+        if (!paraOpen_) {
+            while (pos < text.size() && text[pos] == ' ') ++pos;
+        }
+        const bool linked = !link_.Url.empty() || !link_.Target.empty() || !link_.LinkExtra.empty() ||
+                            !link_.LinkAccessKey.empty() || !link_.Anchor.empty() || link_.ItemId != 0;
+        while (pos < text.size()) {
+            if (static_cast<unsigned char>(text[pos]) < 0x20) {
+                ++pos;
+                continue;
+            }
+            uint16_t code = tags_.NextChar(text, pos);
+            OpenParagraph();
+            auto record = std::make_unique<TCbrdChar>();
+            record->Code = code;
+            record->Style = style_.Style;
+            record->FontSize = style_.Size;
+            record->Color = style_.Color;
+            if (!style_.Face.empty()) record->FontName = style_.Face;
+            if (linked) record->Link = link_;
+            record->NoBreak = style_.NoBr;
+            records_.Add(std::move(record));
+        }
+    }
+
+    // ---- head ----
+
+    void ReadHead() {
+        int first = -1;
+        for (int i = 0; i < tags_.Count(); ++i) {
+            if (tags_.Items(i)->Code() == tcHead) {
+                first = i;
+                break;
+            }
+        }
+        if (first < 0) return;
+        bool inTitle = false;
+        for (int i = first + 1; i < tags_.Count(); ++i) {
+            const TTag& tag = *tags_.Items(i);
+            switch (tag.Code()) {
+                case tcHeadEnd: case tcBody: case tcFrameset: return;
+                case tcText:
+                    if (inTitle) head_->Title += tag.Text;
+                    else AppendHeadExtra(tag.Text);
+                    break;
+                case tcUnknown: AppendHeadExtra(tag.RebuildText()); break;
+                case tcTitle: inTitle = true; break;
+                case tcTitleEnd: inTitle = false; break;
+                case tcBaseFont: tag.AttrInt("SIZE", head_->BaseFontSize); break;
+                case tcBgSound: ReadBgSound(tag); break;
+                case tcMeta: ReadMeta(tag); break;
+                case tcBase: ReadBase(tag); break;
+                default: break;
+            }
+        }
+    }
+
+    void AppendHeadExtra(const std::string& text) {
+        if (!head_->HeadExtras.empty()) head_->HeadExtras += "\r\n";
+        head_->HeadExtras += text;
+    }
+
+    void ReadBgSound(const TTag& tag) {
+        if (!options_.wholePage) return;
+        head_->BgSound = Item(tag.AttrText("SRC"), TItemKind::Sound);
+        tag.AttrInt("LOOP", head_->BgSoundLoop);
+    }
+
+    void ReadMeta(const TTag& tag) {
+        if (!SameAscii(tag.AttrText("HTTP-EQUIV"), "Content-type")) {
+            AppendHeadExtra(tag.RebuildText());
+            return;
+        }
+        head_->Charset = CharsetOfContent(tag.AttrText("CONTENT"));
+        tags_.CodePage = CodePageOfCharset(head_->Charset);
+    }
+
+    void ReadBase(const TTag& tag) {
+        if (tag.HasAttr("HREF")) tags_.BaseHref = tag.AttrText("HREF");
+        if (tag.HasAttr("TARGET")) tags_.BaseTarget = tag.AttrText("TARGET");
+    }
+
+    // ---- body start and frames ----
+
+    int FindBody() {
+        int start = tags_.Count();
+        for (int i = 0; i < tags_.Count(); ++i) {
+            const TTag& tag = *tags_.Items(i);
+            switch (tag.Code()) {
+                case tcBody:
+                    if (options_.wholePage) ReadBodyAttributes(tag);
+                    return i + 1;
+                case tcBase: ReadBase(tag); break;
+                case tcNoframe: start = i + 1; break;
+                case tcFrameset: FramesetStart(tag); break;
+                case tcFramesetEnd: FramesetEnd(); break;
+                case tcFrame: FrameLeaf(tag); break;
+                default: break;
+            }
+        }
+        return start;
+    }
+
+    void ReadBodyAttributes(const TTag& tag) {
+        head_->Background = Item(tag.AttrText("BACKGROUND"), TItemKind::Image);
+        struct TBodyColor {
+            const char* name;
+            int32_t TCbrdHead::*field;
+        };
+        static constexpr TBodyColor kColors[] = {{"TEXT", &TCbrdHead::Text},   {"BGCOLOR", &TCbrdHead::BgColor},
+                                                 {"LINK", &TCbrdHead::Link},   {"VLINK", &TCbrdHead::VLink},
+                                                 {"ALINK", &TCbrdHead::ALink}};
+        const TCbrdHead defaults;
+        for (const TBodyColor& c : kColors) {
+            head_->*c.field = tag.HasAttr(c.name) ? ReadColor(tag.AttrText(c.name), defaults.*c.field) : -1;
+        }
+        head_->LeftMargin = -1;
+        head_->TopMargin = -1;
+        tag.AttrInt("LEFTMARGIN", head_->LeftMargin);
+        tag.AttrInt("TOPMARGIN", head_->TopMargin);
+        tag.AttrInt("MARGINWIDTH", head_->LeftMargin);
+        tag.AttrInt("MARGINHEIGHT", head_->TopMargin);
+        head_->BodyAttrs = tag.OtherAttrs(kBodyKnown);
+    }
+
+    // A FRAMESET without ROWS or COLS (or deeper than a page can hold) is
+    // ignored, and so is its /FRAMESET.
+    void FramesetStart(const TTag& tag) {
+        std::string sizes = tag.AttrText("ROWS");
+        uint8_t orientation = 1;
+        if (sizes.empty()) {
+            sizes = tag.AttrText("COLS");
+            orientation = 0;
+        }
+        std::vector<int32_t> entries = FrameSizes(sizes);
+        bool usable = !entries.empty() && (!frameRoot_ || (currentFrame_ && currentFrame_->Depth() < kMaxFrameDepth));
+        framesetApplied_.push_back(usable);
+        if (!usable) return;
+        if (!frameRoot_) {
+            frameRoot_ = std::make_unique<TFrame>();
+            frameRoot_->FramesetPage = ownerId_;
+            currentFrame_ = frameRoot_.get();
+        }
+        TFrame* frame = currentFrame_;
+        frame->Orientation = orientation;
+        frame->ExtraAttributes = tag.OtherAttrs("COLS,ROWS");
+        frame->SetChildCount(static_cast<int>(entries.size()));
+        for (size_t i = 0; i < entries.size(); ++i) frame->Children[i]->Size = entries[i];
+        currentFrame_ = frame->Children.front().get();
+    }
+
+    //   "30%,*,200,2*"  ->  -30, 0, 200, 0
+    static std::vector<int32_t> FrameSizes(const std::string& sizes) {
+        std::vector<int32_t> out;
+        size_t start = 0;
+        while (start < sizes.size()) {
+            size_t comma = sizes.find(',', start);
+            if (comma == std::string::npos) comma = sizes.size();
+            std::string entry = TrimSpaces(std::string_view(sizes).substr(start, comma - start));
+            start = comma + 1;
+            if (entry.empty()) continue;
+            int32_t n = 0;
+            if (entry.back() == '%' && ParseCount(std::string_view(entry).substr(0, entry.size() - 1), n)) {
+                out.push_back(-n);
+            } else if (ParseCount(entry, n)) {
+                out.push_back(n);
+            } else {
+                out.push_back(0);
+            }
+        }
+        return out;
+    }
+
+    void FramesetEnd() {
+        bool applied = !framesetApplied_.empty() && framesetApplied_.back();
+        if (!framesetApplied_.empty()) framesetApplied_.pop_back();
+        // A surplus /FRAMESET has nothing to close.
+        if (!applied || !currentFrame_ || !currentFrame_->Parent) return;
+        currentFrame_ = currentFrame_->Parent;
+        if (TFrame* next = currentFrame_->NextSibling()) currentFrame_ = next;
+    }
+
+    void FrameLeaf(const TTag& tag) {
+        if (!currentFrame_) return;
+        TFrame& frame = *currentFrame_;
+        std::string src = tag.AttrText("SRC");
+        frame.PageItem = Item(src, KindByExtension(src, true));
+        frame.MarginWidth = -1;
+        frame.MarginHeight = -1;
+        tag.AttrInt("MARGINWIDTH", frame.MarginWidth);
+        tag.AttrInt("MARGINHEIGHT", frame.MarginHeight);
+        std::string scrolling = tag.AttrText("SCROLLING");
+        frame.Scrolling = SameAscii(scrolling, "YES") ? 1 : SameAscii(scrolling, "NO") ? 2 : 0;
+        frame.NoResize = tag.HasAttr("NORESIZE");
+        frame.NoBorder = tag.AttrText("FRAMEBORDER") == "0";
+        frame.Name = tag.AttrText("NAME");
+        frame.ExtraAttributes = tag.OtherAttrs(kFrameKnown);
+        if (TFrame* next = frame.NextSibling()) currentFrame_ = next;
+    }
+
+    // ---- body ----
+
+    // Where each OBJECT and APPLET is closed, so that one left open does not
+    // take the rest of the page with it.
+    void FindClosers() {
+        for (int i = tags_.Count() - 1; i >= 0; --i) {
+            int code = tags_.Items(i)->Code();
+            if (code == tcObjectEnd && lastObjectEnd_ < 0) lastObjectEnd_ = i;
+            if (code == tcAppletEnd && lastAppletEnd_ < 0) lastAppletEnd_ = i;
+        }
+    }
+
+    void ReadBody(int start) {
+        const int count = tags_.Count();
+        int lastPercent = -1;
+        for (index_ = start; index_ < count; ++index_) {
+            const TTag& tag = *tags_.Items(index_);
+            int code = tag.Code();
+            if (code == tcNoframeEnd) break;
+            Handle(tag);
+            if (options_.progress) {
+                int percent = static_cast<int>((static_cast<int64_t>(index_) + 1) * 100 / count);
+                if (percent != lastPercent) options_.progress(percent);
+                lastPercent = percent;
+            }
+            if (code == tcBodyEnd) break;
+        }
+        if (options_.progress) options_.progress(0);
+    }
+
+    void Handle(const TTag& tag) {
+        int code = tag.Code();
+        // Tags that act whatever the table state.
+        switch (code) {
+            case tcBaseFont: tag.AttrInt("SIZE", head_->BaseFontSize); return;
+            case tcBase: ReadBase(tag); return;
+            case tcMap: MapStart(tag); return;
+            case tcArea: MapArea(tag); return;
+            case tcMapEnd: MapEnd(tag); return;
+            case tcEmbed: if (openObject_) { EmbedInObject(tag); return; } break;
+            case tcObjectEnd: openObject_ = nullptr; skip_ = false; return;
+            case tcAppletEnd: openApplet_ = nullptr; skip_ = false; return;
+            case tcParam: Param(tag); return;
+            case tcTr: TableRow(tag); return;
+            case tcTrEnd: case tcTdEnd: CellEnd(code == tcTrEnd); return;
+            case tcTd: Cell(tag); return;
+            case tcTableEnd: TableEnd(); return;
+            case tcThead: case tcTbody: case tcSection61:
+                skip_ = true;
+                ReadAlign(tag, "ALIGN", kBlockAligns, sectionAlign_);
+                ReadVAlign(tag, "VALIGN", sectionVAlign_);
+                return;
+            case tcTheadEnd: case tcTbodyEnd: case tcSection62: skip_ = true; return;
+            case tcRuby: case tcRubyEnd: case tcRt: case tcRp: Ruby(tag); return;
+            default: break;
+        }
+        if (code >= tcB && code <= tcNobrEnd) {
+            CharacterStyle(tag);
+            return;
+        }
+        if (skip_) {
+            if (code == tcUnknown) AppendToOpenParams(tag.RebuildText());
+            return;
+        }
+        switch (code) {
+            case tcText: AddChars(tag.DecodedText()); break;
+            case tcUnknown: AddRawTag(tag.RebuildText()); break;
+            case tcBgSound: ReadBgSound(tag); break;
+            case tcP: case tcH1: case tcH2: case tcH3: case tcH4: case tcH5: case tcH6:
+            case tcPre: case tcBlockquote: case tcDt: case tcDd: case tcLi: Paragraph(tag); break;
+            case tcPEnd: case tcHEnd: case tcPreEnd: case tcBlockquoteEnd: case tcDtEnd: case tcDdEnd: case tcBodyEnd:
+                ParagraphEnd(code == tcBodyEnd);
+                break;
+            case tcDl: case tcUl: case tcOl: ListStart(code); break;
+            case tcDlEnd: case tcUlEnd: case tcOlEnd: ListEnd(); break;
+            case tcBr: LineBreak(tag); break;
+            case tcHr: Rule(tag); break;
+            case tcImg: Image(tag); break;
+            case tcEmbed: Embed(tag); break;
+            case tcObject: ObjectStart(tag); break;
+            case tcApplet: AppletStart(tag); break;
+            case tcMarquee: MarqueeStart(tag); break;
+            case tcMarqueeEnd: OpenParagraph(); Add<TCbrdMarqueeEnd>(); break;
+            case tcTable: Table(tag); break;
+            case tcA: case tcAEnd: Anchor(tag); break;
+            case tcCenter: case tcDiv: Division(tag); break;
+            case tcCenterEnd: case tcDivEnd: DivisionEnd(tag); break;
+            case tcForm: FormStart(tag); break;
+            case tcFormEnd: OpenParagraph(); Add<TCbrdInputEnd>(); break;
+            case tcInput: Input(tag); break;
+            case tcTextarea: TextArea(tag); break;
+            case tcSelect: Select(tag); break;
+            default: break;  // HEAD, META, TITLE, /LI, RB, frames ... are ignored
+        }
+    }
+
+    void Paragraph(const TTag& tag) {
+        CloseIfNeeded();
+        static constexpr uint8_t kTypes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};  // P, H1-H6, PRE, BLOCKQUOTE
+        int code = tag.Code();
+        if (code == tcP) row_.ParagraphType = kTypes[0];
+        else if (code >= tcH1 && code <= tcH6) row_.ParagraphType = kTypes[code - tcH1 + 1];
+        else if (code == tcPre) row_.ParagraphType = 8;
+        else if (code == tcBlockquote) row_.ParagraphType = 9;
+        else if (code == tcDt) row_.ParagraphType = 10;
+        else if (code == tcDd) row_.ParagraphType = 11;
+        if (code == tcLi) {
+            ReadListType(tag, row_.ListType);
+            row_.ParagraphType = row_.ListType;
+        }
+        ReadAlign(tag, "ALIGN", kBlockAligns, row_.Align);
+        row_.ExtraAttributes = tag.OtherAttrs(code == tcLi ? "ALIGN,TYPE" : "ALIGN");
+        rows_.Push(row_);
+        paraOpen_ = true;
+        paraClosed_ = false;
+    }
+
+    void ParagraphEnd(bool bodyEnd) {
+        if (paraOpen_) Close(1);
+        if (bodyEnd) {
+            if (TCbrd* last = Last(); last && last->GetKind() == 1) static_cast<TCbrdReturn*>(last)->BreakKind = 0;
+        }
+        paraClosed_ = true;
+        row_.ParagraphType = 1;
+    }
+
+    void ListStart(int code) {
+        CloseIfNeeded();
+        ++row_.ListLevel;
+        if (code == tcUl) row_.ListType = 12;
+        if (code == tcOl) row_.ListType = 15;
+        paraClosed_ = true;
+    }
+
+    void ListEnd() {
+        if (!paraClosed_) Close(1);
+        if (row_.ListLevel > 0) --row_.ListLevel;
+        if (row_.ListLevel == 0) row_.ParagraphType = 20;
+        paraClosed_ = true;
+    }
+
+    void LineBreak(const TTag& tag) {
+        OpenParagraph();
+        TRowState* saved = rows_.Top();
+        if (saved && saved->ParagraphType == 20) saved->ParagraphType = 1;
+        auto* ret = Add<TCbrdReturn>();
+        FillReturn(*ret, saved ? *saved : row_);
+        ret->BreakKind = BreakClearCode(tag);
+    }
+
+    void Rule(const TTag& tag) {
+        OpenParagraph();
+        auto* hr = Add<TCbrdHr>();
+        ReadAlign(tag, "ALIGN", kBlockAligns, hr->Align);
+        tag.AttrLength("WIDTH", hr->Width);
+        tag.AttrInt("SIZE", hr->Size);
+        hr->NoShade = tag.HasAttr("NOSHADE");
+    }
+
+    template <class T>
+    void FillImage(const TTag& tag, T& img) {
+        ReadAlign(tag, "ALIGN", kImageAligns, img.Align);
+        tag.AttrInt("WIDTH", img.Width);
+        tag.AttrInt("HEIGHT", img.Height);
+        img.Alt = tag.AttrText("ALT");
+        tag.AttrInt("BORDER", img.Border);
+        tag.AttrInt("HSPACE", img.HSpace);
+        tag.AttrInt("VSPACE", img.VSpace);
+        std::string usemap = tag.AttrText("USEMAP");
+        if (!usemap.empty() && usemap.front() == '#') usemap.erase(0, 1);
+        if (!usemap.empty()) img.MapLines = {usemap};
+    }
+
+    void Image(const TTag& tag) {
+        std::string src = tag.AttrText("SRC");
+        if (src.empty()) return;
+        OpenParagraph();
+        auto img = std::make_unique<TCbrdImg>();
+        FillImage(tag, *img);
+        img->Others = tag.OtherAttrs(kImgKnown);
+        img->ItemId = Item(src, TItemKind::Image);
+        img->Link = link_;
+        refs_.GiveAlt(img->ItemId, img->Alt);
+        records_.Add(std::move(img));
+    }
+
+    void EmbedInObject(const TTag& tag) {
+        openObject_->Kind = 2;
+        std::unique_ptr<TCbrd> record = ExtractRecord(openObject_);
+        openObject_->Others = tag.OtherAttrs("WIDTH,HEIGHT,SRC") + openObject_->Others;
+        ReinsertRecord(std::move(record));
+    }
+
+    void Embed(const TTag& tag) {
+        std::string src = tag.AttrText("SRC");
+        if (src.empty()) return;
+        OpenParagraph();
+        auto embed = std::make_unique<TCbrdEmbed>();
+        embed->Kind = 0;
+        tag.AttrLength("WIDTH", embed->Width);
+        tag.AttrLength("HEIGHT", embed->Height);
+        embed->Others = tag.OtherAttrs("SRC,WIDTH,HEIGHT");
+        embed->ItemId = Item(src, KindByExtension(src));
+        records_.Add(std::move(embed));
+    }
+
+    void ObjectStart(const TTag& tag) {
+        OpenParagraph();
+        auto* object = Add<TCbrdEmbed>();
+        object->Kind = 1;
+        tag.AttrLength("WIDTH", object->Width);
+        tag.AttrLength("HEIGHT", object->Height);
+        object->Others = "\x01" + tag.OtherAttrs("WIDTH,HEIGHT,SRC");
+        object->Params = "\x03";
+        // Without a /OBJECT later on, the content stays in the page.
+        if (lastObjectEnd_ > index_) {
+            openObject_ = object;
+            skip_ = true;
+        }
+    }
+
+    void AppletStart(const TTag& tag) {
+        std::string code = tag.AttrText("CODE");
+        bool hasCodeBase = tag.HasAttr("CODEBASE");
+        int32_t item = 0;
+        if (!code.empty()) {
+            OpenParagraph();
+            item = Item(hasCodeBase ? code : tags_.ResolveBase(code), KindByExtension(code), false);
+        }
+        auto* applet = Add<TCbrdApplet>();
+        applet->ItemId = item;
+        tag.AttrLength("WIDTH", applet->Width);
+        tag.AttrLength("HEIGHT", applet->Height);
+        tag.AttrInt("HSPACE", applet->HSpace);
+        tag.AttrInt("VSPACE", applet->VSpace);
+        applet->Name = tag.AttrText("NAME");
+        applet->Alt = tag.AttrText("ALT");
+        applet->Others = tag.OtherAttrs("WIDTH,HEIGHT,CODE,VSPACE,HSPACE,NAME,ALT");
+        applet->Params = "\x03";
+        if (lastAppletEnd_ > index_) {
+            openApplet_ = applet;
+            skip_ = true;
+        }
+    }
+
+    // Records change size when their strings grow; taking them out of the
+    // list and back keeps its running size right.
+    std::unique_ptr<TCbrd> ExtractRecord(const TCbrd* record) {
+        for (int i = records_.Count() - 1; i >= 0; --i) {
+            if (records_.Items(i) == record) {
+                extractedAt_ = i;
+                return records_.Extract(i);
+            }
+        }
+        return nullptr;
+    }
+    void ReinsertRecord(std::unique_ptr<TCbrd> record) {
+        if (record) records_.Insert(extractedAt_, std::move(record));
+    }
+
+    std::string* OpenParams(TCbrd*& owner) {
+        if (openObject_) {
+            owner = openObject_;
+            return &openObject_->Params;
+        }
+        if (openApplet_) {
+            owner = openApplet_;
+            return &openApplet_->Params;
+        }
+        return nullptr;
+    }
+
+    void AppendToOpenParams(const std::string& text) {
+        TCbrd* owner = nullptr;
+        if (!OpenParams(owner)) return;
+        std::unique_ptr<TCbrd> record = ExtractRecord(owner);
+        *OpenParams(owner) += text;
+        ReinsertRecord(std::move(record));
+    }
+
+    void Param(const TTag& tag) {
+        TCbrd* owner = nullptr;
+        if (!OpenParams(owner)) return;
+        std::string name = tag.AttrText("NAME");
+        std::unique_ptr<TCbrd> record = ExtractRecord(owner);
+        if (openObject_ && SameAscii(name, "src")) {
+            std::string value = tag.AttrText("VALUE");
+            if (!value.empty()) openObject_->ItemId = Item(value, KindByExtension(value), false);
+        } else {
+            std::string* params = OpenParams(owner);
+            size_t end = params->find('\x03');
+            if (end == std::string::npos) end = params->size();
+            std::string entry = TrimSpaces(name) + '\x02' + TrimSpaces(tag.AttrText("VALUE"));
+            if (end > 0) entry.insert(entry.begin(), '\x01');
+            params->insert(end, entry);
+        }
+        ReinsertRecord(std::move(record));
+    }
+
+    void MarqueeStart(const TTag& tag) {
+        OpenParagraph();
+        auto* m = Add<TCbrdMarqueeBegin>();
+        std::string align = tag.AttrText("ALIGN"), behavior = tag.AttrText("BEHAVIOR");
+        std::string direction = tag.AttrText("DIRECTION");
+        if (SameAscii(align, "MIDDLE")) m->Align = 1;
+        else if (SameAscii(align, "BOTTOM")) m->Align = 2;
+        if (SameAscii(behavior, "slide")) m->Behavior = 1;
+        else if (SameAscii(behavior, "alternate")) m->Behavior = 2;
+        if (SameAscii(direction, "right")) m->Direction = 1;
+        else if (SameAscii(direction, "up")) m->Direction = 2;
+        else if (SameAscii(direction, "down")) m->Direction = 3;
+        tag.AttrInt("SCROLLDELAY", m->ScrollDelay);
+        tag.AttrInt("SCROLLAMOUNT", m->ScrollAmount);
+        tag.AttrInt("LOOP", m->Loop);
+        tag.AttrLength("WIDTH", m->Width);
+        tag.AttrLength("HEIGHT", m->Height);
+        m->BgColor = ReadColor(tag.AttrText("BGCOLOR"), -1);
+        m->Others = tag.OtherAttrs(kMarqueeKnown);
+    }
+
+    // ---- tables ----
+
+    void Table(const TTag& tag) {
+        OpenParagraph();
+        auto table = std::make_unique<TCbrdTable>();
+        tag.AttrLength("WIDTH", table->Width);
+        if (tag.HasAttr("BORDER")) table->Border = 1;
+        tag.AttrInt("BORDER", table->Border);
+        tag.AttrInt("CELLSPACING", table->CellSpacing);
+        tag.AttrInt("CELLPADDING", table->CellPadding);
+        ReadAlign(tag, "ALIGN", kTableAligns, table->Align);
+        table->BgColor = ReadColor(tag.AttrText("BGCOLOR"), -1);
+        table->Background = Item(tag.AttrText("BACKGROUND"), TItemKind::Image);
+        table->Others = tag.OtherAttrs(kTableKnown);
+        records_.Add(std::move(table));
+        noCellOpen_ = true;
+        paraClosed_ = true;
+        newRowNext_ = true;
+        skip_ = true;
+    }
+
+    void TableRow(const TTag& tag) {
+        if (!noCellOpen_) Close(0);
+        rowPrototype_ = TRowPrototype();
+        ReadAlign(tag, "ALIGN", kCellAligns, rowPrototype_->Align);
+        ReadVAlign(tag, "VALIGN", rowPrototype_->VAlign);
+        rowPrototype_->BgColor = ReadColor(tag.AttrText("BGCOLOR"), -1);
+        noCellOpen_ = true;
+        paraClosed_ = true;
+        newRowNext_ = true;
+        skip_ = true;
+    }
+
+    void CellEnd(bool rowEnd) {
+        if (!noCellOpen_) Close(0);
+        noCellOpen_ = true;
+        paraClosed_ = true;
+        skip_ = true;
+        row_.Align = 0;
+        if (rowEnd) {
+            rowPrototype_.reset();
+            newRowNext_ = true;
+        }
+    }
+
+    void Cell(const TTag& tag) {
+        if (!noCellOpen_) Close(0);
+        skip_ = false;
+        noCellOpen_ = false;
+        paraOpen_ = false;
+        paraClosed_ = true;
+        auto cell = std::make_unique<TCbrdCell>();
+        cell->Align = sectionAlign_;
+        cell->VAlign = sectionVAlign_;
+        if (rowPrototype_) {
+            if (rowPrototype_->Align != 0) cell->Align = rowPrototype_->Align;
+            if (rowPrototype_->VAlign != 0) cell->VAlign = rowPrototype_->VAlign;
+            if (rowPrototype_->BgColor != -1) cell->BgColor = rowPrototype_->BgColor;
+        }
+        tag.AttrInt("COLSPAN", cell->ColSpan);
+        tag.AttrInt("ROWSPAN", cell->RowSpan);
+        tag.AttrLength("WIDTH", cell->Width);
+        ReadAlign(tag, "ALIGN", kCellAligns, cell->Align);
+        ReadVAlign(tag, "VALIGN", cell->VAlign);
+        cell->BgColor = ReadColor(tag.AttrText("BGCOLOR"), cell->BgColor);
+        cell->NoWrap = tag.HasAttr("NOWRAP");
+        cell->Background = Item(tag.AttrText("BACKGROUND"), TItemKind::Image);
+        cell->Others = tag.OtherAttrs(kCellKnown);
+        cell->NewRow = newRowNext_;
+        newRowNext_ = false;
+        records_.Add(std::move(cell));
+        row_.ParagraphType = 20;
+        row_.ListLevel = 0;
+        row_.Align = 0;
+    }
+
+    void TableEnd() {
+        rowPrototype_.reset();
+        paraOpen_ = true;
+        paraClosed_ = false;
+        noCellOpen_ = false;
+        newRowNext_ = false;
+        skip_ = false;
+    }
+
+    // ---- links, styles, ruby ----
+
+    void Anchor(const TTag& tag) {
+        link_.Clear();
+        link_.Url = tag.AttrText("HREF");
+        link_.Target = tag.AttrText("TARGET");
+        link_.LinkAccessKey = tag.AttrText("ACCESSKEY");
+        link_.LinkExtra = tag.OtherAttrs("HREF,TARGET,ACCESSKEY,NAME");
+        if (!tag.HasAttr("NAME")) {
+            link_.Url = tags_.ResolveBase(link_.Url);
+            if (link_.Target.empty()) link_.Target = tags_.BaseTarget;
+            return;
+        }
+        OpenParagraph();
+        Add<TCbrdMark>()->Name = tag.AttrText("NAME");
+    }
+
+    void CharacterStyle(const TTag& tag) {
+        struct TStyleBit {
+            int on, off;
+            uint8_t bit;
+        };
+        static constexpr TStyleBit kBits[] = {{tcB, tcBEnd, 0x01}, {tcI, tcIEnd, 0x02},         {tcU, tcUEnd, 0x04},
+                                              {tcS, tcSEnd, 0x08}, {tcTt, tcTtEnd, 0x10},       {tcBlink, tcBlinkEnd, 0x20},
+                                              {tcSup, tcSupEnd, 0x40}, {tcSub, tcSubEnd, 0x80}};
+        int code = tag.Code();
+        for (const TStyleBit& b : kBits) {
+            if (code == b.on) {
+                style_.Style |= b.bit;
+                if (code == tcSup) style_.Style &= static_cast<uint8_t>(~0x80);
+                if (code == tcSub) style_.Style &= static_cast<uint8_t>(~0x40);
+                return;
+            }
+            if (code == b.off) {
+                style_.Style &= static_cast<uint8_t>(~b.bit);
+                return;
+            }
+        }
+        switch (code) {
+            case tcFont: {
+                std::string size = tag.AttrText("SIZE");
+                if (!size.empty()) style_.Size = FontSizeCode(size);
+                if (tag.HasAttr("COLOR")) style_.Color = ReadColor(tag.AttrText("COLOR"), -1);
+                if (tag.HasAttr("FACE")) style_.Face = tag.AttrText("FACE");
+                break;
+            }
+            case tcFontEnd:
+                style_.Size = 0;
+                style_.Color = -1;
+                style_.Face.clear();
+                break;
+            case tcNobr: style_.NoBr = 1; break;
+            case tcNobrEnd: style_.NoBr = 0; break;
+            default: break;
+        }
+    }
+
+    // RT and RP act only inside a RUBY; their text runs to the tag that ends
+    // it, never past the end of the ruby or the body.
+    void Ruby(const TTag& tag) {
+        switch (tag.Code()) {
+            case tcRuby:
+                rubyStart_ = records_.Count();
+                rubyText_.clear();
+                rubyOpen_.clear();
+                rubyClose_.clear();
+                break;
+            case tcRt:
+                if (rubyStart_ >= 0) rubyText_ += CollectRuby(tcRt);
+                break;
+            case tcRp:
+                if (rubyStart_ >= 0) {
+                    std::string text = CollectRuby(tcRp);
+                    (rubyText_.empty() ? rubyOpen_ : rubyClose_) += text;
+                }
+                break;
+            case tcRubyEnd: RubyEnd(); break;
+            default: break;
+        }
+    }
+
+    std::string CollectRuby(int opener) {
+        std::string text;
+        while (index_ + 1 < tags_.Count()) {
+            const TTag& next = *tags_.Items(index_ + 1);
+            int code = next.Code();
+            bool stops = code == tcRubyEnd || code == tcBodyEnd || code == tcRuby ||
+                         (opener == tcRt ? (code == tcRtEnd || code == tcRp) : (code == tcRt || code == tcRpEnd));
+            if (stops) break;
+            text += code == tcText ? next.DecodedText() : next.RebuildText();
+            ++index_;
+        }
+        return text;
+    }
+
+    void RubyEnd() {
+        if (rubyStart_ < 0) return;
+        std::string ruby = JoinRuby(rubyText_, rubyOpen_, rubyClose_);
+        for (int i = rubyStart_; i < records_.Count(); ++i) {
+            TCbrd* record = records_.Items(i);
+            if (record->GetKind() != 0) continue;
+            std::unique_ptr<TCbrd> taken = records_.Extract(i);
+            static_cast<TCbrdChar*>(taken.get())->Ruby = ruby;
+            records_.Insert(i, std::move(taken));
+        }
+        rubyStart_ = -1;
+    }
+
+    // ---- divisions and forms ----
+
+    void Division(const TTag& tag) {
+        if (tag.Code() == tcDiv && !tag.OtherAttrs("ALIGN").empty()) {
+            rawDiv_ = true;
+            AddRawTag(tag.RebuildText());
+            return;
+        }
+        CloseIfNeeded();
+        if (tag.Code() == tcCenter) row_.Align = 4;
+        else ReadAlign(tag, "ALIGN", kBlockAligns, row_.Align);
+        paraClosed_ = true;
+    }
+
+    void DivisionEnd(const TTag& tag) {
+        if (tag.Code() == tcDivEnd && rawDiv_) {
+            rawDiv_ = false;
+            AddRawTag(tag.RebuildText());
+            return;
+        }
+        if (!paraClosed_) Close(1);
+        row_.Align = 0;
+        paraClosed_ = true;
+    }
+
+    void FormStart(const TTag& tag) {
+        OpenParagraph();
+        auto form = std::make_unique<TCbrdInputBegin>();
+        std::string action = tags_.ResolveBase(tag.AttrText("ACTION"));
+        form->ItemId = refs_.FindByProjectPath(action);
+        if (form->ItemId <= 0) {
+            form->ItemId = 0;
+            form->Action = action;
+        }
+        std::string method = tag.AttrText("METHOD");
+        form->Method = SameAscii(method, "POST") ? 2 : SameAscii(method, "GET") ? 1 : 0;
+        form->Name = tag.AttrText("NAME");
+        form->Target = tag.AttrText("TARGET");
+        form->EncType = tag.AttrText("ENCTYPE");
+        form->Others = tag.OtherAttrs("ACTION,METHOD,ENCTYPE,TARGET,NAME");
+        records_.Add(std::move(form));
+    }
+
+    void Input(const TTag& tag) {
+        OpenParagraph();
+        std::string type = tag.AttrText("TYPE");
+        switch (InputTypeCode(tag)) {
+            case 14: {
+                auto* check = Add<TCbrdInputCheck>();
+                check->Name = tag.AttrText("NAME");
+                check->Value = tag.AttrText("VALUE");
+                check->Checked = tag.HasBareAttr("CHECKED");
+                check->Radio = SameAscii(type, "radio");
+                check->AccessKey = tag.AttrText("ACCESSKEY");
+                check->Others = tag.OtherAttrs("TYPE,NAME,VALUE,CHECKED,ACCESSKEY");
+                break;
+            }
+            case 16: {
+                auto* button = Add<TCbrdInputButton>();
+                button->Name = tag.AttrText("NAME");
+                button->Value = tag.AttrText("VALUE");
+                button->ButtonKind = SameAscii(type, "submit") ? 0 : SameAscii(type, "reset") ? 1 : 2;
+                button->AccessKey = tag.AttrText("ACCESSKEY");
+                button->Others = tag.OtherAttrs("TYPE,NAME,VALUE,ACCESSKEY");
+                break;
+            }
+            case 17: {
+                auto* hidden = Add<TCbrdInputHide>();
+                hidden->Name = tag.AttrText("NAME");
+                hidden->Value = tag.AttrText("VALUE");
+                hidden->Others = tag.OtherAttrs("TYPE,NAME,VALUE");
+                break;
+            }
+            case 18: {
+                std::string src = tag.AttrText("SRC");
+                if (src.empty()) {
+                    AddRawTag(tag.RebuildText());
+                    break;
+                }
+                auto button = std::make_unique<TCbrdInputImg>();
+                ReadAlign(tag, "ALIGN", kImageAligns, button->Align);
+                button->Name = tag.AttrText("NAME");
+                button->Others = tag.OtherAttrs("SRC,ALIGN,NAME,TYPE");
+                std::string usemap = tag.AttrText("USEMAP");
+                if (!usemap.empty() && usemap.front() == '#') usemap.erase(0, 1);
+                if (!usemap.empty()) button->MapLines = {usemap};
+                button->ItemId = Item(src, TItemKind::Image);
+                records_.Add(std::move(button));
+                break;
+            }
+            case 19: {
+                auto* file = Add<TCbrdInputFile>();
+                file->Name = tag.AttrText("NAME");
+                file->Others = tag.OtherAttrs("TYPE,NAME,VALUE");
+                break;
+            }
+            default: {
+                auto* text = Add<TCbrdInputText>();
+                text->Name = tag.AttrText("NAME");
+                tag.AttrInt("SIZE", text->Size);
+                tag.AttrInt("MAXLENGTH", text->MaxLength);
+                text->Value = tag.AttrText("VALUE");
+                text->Password = SameAscii(type, "password");
+                text->AccessKey = tag.AttrText("ACCESSKEY");
+                text->Others = tag.OtherAttrs("TYPE,NAME,SIZE,MAXLENGTH,VALUE,ACCESSKEY");
+                break;
+            }
+        }
+    }
+
+    void TextArea(const TTag& tag) {
+        OpenParagraph();
+        auto area = std::make_unique<TCbrdInputTexts>();
+        area->Name = tag.AttrText("NAME");
+        tag.AttrInt("COLS", area->Cols);
+        tag.AttrInt("ROWS", area->Rows);
+        area->Others = tag.OtherAttrs("NAME,COLS,ROWS,VALUE");
+        area->Value = tag.AttrText("VALUE");
+        bool first = area->Value.empty();
+        while (index_ + 1 < tags_.Count()) {
+            const TTag& next = *tags_.Items(++index_);
+            if (next.Code() == tcTextareaEnd) break;
+            if (!first) area->Value += "\r\n";
+            area->Value += next.DecodedText();
+            first = false;
+        }
+        records_.Add(std::move(area));
+    }
+
+    void Select(const TTag& tag) {
+        OpenParagraph();
+        auto select = std::make_unique<TCbrdInputSelect>();
+        select->Name = tag.AttrText("NAME");
+        tag.AttrInt("SIZE", select->Size);
+        select->Multiple = tag.HasBareAttr("MULTIPLE");
+        select->Others = tag.OtherAttrs("NAME,SIZE,MULTIPLE");
+        while (index_ + 1 < tags_.Count()) {
+            const TTag& next = *tags_.Items(++index_);
+            if (next.Code() == tcSelectEnd) break;
+            if (next.Code() != tcOption) continue;
+            std::string label;
+            if (const TTag* after = tags_.Items(index_ + 1); after && after->Code() == tcText) {
+                label = after->DecodedText();
+                ++index_;
+            }
+            if (!select->Options.empty()) select->Options += '\x01';
+            select->Options += label + '\x02' + next.AttrText("VALUE") + '\x02' +
+                               (next.HasBareAttr("SELECTED") ? "1" : "0");
+        }
+        records_.Add(std::move(select));
+    }
+
+    // ---- maps ----
+
+    void MapStart(const TTag& tag) {
+        if (!tag.HasAttr("NAME")) return;
+        std::string name = tag.AttrText("NAME");
+        TMapData* map = maps_.Add(name, skip_ ? -1 : records_.Count());
+        map->RawText = tag.RebuildText() + "\r\n";
+        maps_.Current = name;
+    }
+
+    TMapData* CurrentMap() const { return maps_.Current.empty() ? nullptr : maps_.Find(maps_.Current); }
+
+    void MapArea(const TTag& tag) {
+        TMapData* map = CurrentMap();
+        if (!map) return;
+        map->AddArea(tag);
+        map->RawText += tag.RebuildText() + "\r\n";
+    }
+
+    void MapEnd(const TTag& tag) {
+        if (TMapData* map = CurrentMap()) map->RawText += tag.RebuildText();
+        maps_.Current.clear();
+    }
+
+    // ---- finishing ----
+
+    void Finish() {
+        if (options_.wholePage) {
+            // The head's strings were filled after it was listed.
+            std::unique_ptr<TCbrd> head = records_.Extract(0);
+            records_.Insert(0, std::move(head));
+        }
+        if (options_.frameStream && frameRoot_) *options_.frameStream = frameRoot_->SaveToBytes();
+        AttachMaps();
+        for (int i = static_cast<int>(maps_.Maps.size()) - 1; i >= 0; --i) {
+            TMapData& map = *maps_.Maps[static_cast<size_t>(i)];
+            if (map.Used) continue;
+            auto tag = std::make_unique<TCbrdTag>();
+            tag->Text = map.RawText;
+            if (map.RecordIndex >= 0 && map.RecordIndex <= records_.Count()) records_.Insert(map.RecordIndex, std::move(tag));
+            else records_.Add(std::move(tag));
+        }
+    }
+
+    void AttachMaps() {
+        for (int i = 0; i < records_.Count(); ++i) {
+            TCbrd* record = records_.Items(i);
+            if (record->GetKind() != 2 && record->GetKind() != 18) continue;
+            auto* img = static_cast<TCbrdImg*>(record);
+            if (img->MapLines.empty()) continue;
+            std::unique_ptr<TCbrd> taken = records_.Extract(i);
+            TMapData* map = maps_.Find(img->MapLines.front());
+            if (map) {
+                img->MapLines = map->Lines;
+                map->Used = true;
+            } else {
+                img->MapLines.clear();
+            }
+            records_.Insert(i, std::move(taken));
+        }
+    }
+
+    TTagList& tags_;
+    TCbrdList& records_;
+    const TBuildOptions& options_;
+    TReferenceImporter refs_;
+    int32_t ownerId_ = 0;
+
+    TCbrdHead* head_ = nullptr;
+    TCbrdHead scratchHead_;  // head data of a fragment, thrown away
+    TCharStyle style_;
+    TLinkStyle link_;
+    TRowState row_;
+    TRowList rows_;
+    bool paraOpen_ = false;
+    bool paraClosed_ = false;
+    bool noCellOpen_ = true;
+    bool newRowNext_ = true;
+    bool skip_ = false;
+    uint8_t sectionAlign_ = 1;
+    uint8_t sectionVAlign_ = 4;
+    std::optional<TRowPrototype> rowPrototype_;
+    bool rawDiv_ = false;
+    TCbrdEmbed* openObject_ = nullptr;
+    TCbrdApplet* openApplet_ = nullptr;
+    int lastObjectEnd_ = -1;
+    int lastAppletEnd_ = -1;
+    int rubyStart_ = -1;
+    std::string rubyText_, rubyOpen_, rubyClose_;
+    TMapList maps_;
+    std::unique_ptr<TFrame> frameRoot_;
+    TFrame* currentFrame_ = nullptr;
+    std::vector<bool> framesetApplied_;
+    int index_ = 0;
+    int extractedAt_ = 0;
+};
+
+}  // namespace
+
+void BuildRecords(TTagList& tags, project::TItemFactory* factory, project::TItem* owner, TCbrdList& records,
+                  const TBuildOptions& options, TImportScope& scope) {
+    TRecordBuilder(tags, factory, owner, records, options, scope).Build();
+}
+
+}  // namespace html

@@ -1,0 +1,80 @@
+#include "html/reference_import.h"
+
+#include "common/codepage.h"
+#include "common/convert.h"
+#include "common/fileutil.h"
+#include "common/paths.h"
+#include "document/links.h"
+#include "html/tags.h"
+
+namespace html {
+
+namespace {
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// The folder as "/a/b/" for prefix tests.
+std::string FolderKey(const std::string& folder) {
+    return common::IncludeTrailingSlash(common::NormalizePath(folder));
+}
+
+}  // namespace
+
+int32_t TReferenceImporter::FindByProjectPath(const std::string& address) const {
+    if (!factory_ || address.empty()) return 0;
+    std::string base = owner_ ? owner_->GetUrl() : std::string();
+    return factory_->FindByUrl(document::ResolveUrl(address, base));
+}
+
+std::optional<std::string> TReferenceImporter::LocalFile(const std::string& address,
+                                                         const std::string& directory) const {
+    if (address.empty() || directory.empty()) return std::nullopt;
+    // "/x", "\\server\x", "C:\x", "http://x", "mailto:x" are outside addresses.
+    if (address.front() == '/' || address.front() == '\\' || common::FindChar(address, ':') != std::string::npos) {
+        return std::nullopt;
+    }
+    auto utf8 = common::SjisToUtf8Exact(address);
+    if (!utf8) return std::nullopt;
+    std::string rest = *utf8;
+    for (char& c : rest) {
+        if (c == '\\') c = '/';
+    }
+    std::string folder = common::IncludeTrailingSlash(directory);
+    while (StartsWith(rest, "./")) rest.erase(0, 2);
+    std::string path = common::NormalizePath(folder + rest);
+    std::string root = FolderKey(scope_.rootFolder.empty() ? directory : scope_.rootFolder);
+    // ".." steps that leave the folder being imported make an outside address.
+    if (path.compare(0, root.size(), root) != 0) return std::nullopt;
+    if (common::FileExists(path)) return path;
+    std::string found = common::FindFileIgnoringCase(path);
+    if (found != path && common::FileExists(found)) return found;
+    return std::nullopt;
+}
+
+int32_t TReferenceImporter::Take(const std::string& address, const std::string& asWritten, project::TItemKind kind,
+                                 const std::string& directory) {
+    if (!factory_ || address.empty()) return 0;
+    if (int32_t id = FindByProjectPath(address)) return id;
+    project::TItem* item = nullptr;
+    if (auto file = LocalFile(address, directory)) {
+        project::TItem* target = owner_ ? owner_->Parent() : nullptr;
+        if (owner_ && owner_->IsFolderKind()) target = owner_;
+        item = factory_->TakeFile(target, common::IncludeTrailingSlash(directory), *file, kind, scope_.answer);
+    } else if (!asWritten.empty()) {
+        item = factory_->TakeUrl(asWritten, kind);
+    }
+    return item ? item->Id() : 0;
+}
+
+void TReferenceImporter::GiveAlt(int32_t id, const std::string& alt) {
+    if (!factory_ || alt.empty()) return;
+    project::TItem* item = factory_->ItemById(id);
+    if (!item) return;
+    if (item->InUrlTree()) {
+        if (!factory_->SiblingExists(item, item->Parent(), alt)) item->SetName(alt);
+    } else {
+        item->SetComment(alt);
+    }
+}
+
+}  // namespace html

@@ -96,8 +96,10 @@ TEST_F(DesktopProgramsTest, EditorOpensTheProjectGivenOrTheNewest) {
     const std::string given = sites + "/given.pgj";
     const std::string newest = sites + "/newest.pgj";
     fs::create_directories(sites);
-    common::WriteFileAtomic(given, "");
-    common::WriteFileAtomic(newest, "");
+    // Real project files: a file that does not load would stop the start-up
+    // at its warning box.
+    fs::copy_file(testing_support::Fixture("project/version240.pgj"), given);
+    fs::copy_file(testing_support::Fixture("project/version240.pgj"), newest);
     fs::create_directories(fs::path(RegistryFile()).parent_path());
     common::TIniFile(RegistryFile()).WriteString("Software\\VORTANE\\PAGOREEN\\OpenedFiles", "File0", newest);
 

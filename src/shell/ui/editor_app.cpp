@@ -6,6 +6,8 @@
 #include "platform/folders.h"
 #include "platform/qt/qt_text.h"
 #include "platform/registry.h"
+#include "project/project.h"
+#include "shell/project_file_session.h"
 #include "shell/startup.h"
 #include "shell/ui/form_dock.h"
 #include "shell/ui/form_list.h"
@@ -81,8 +83,14 @@ void TEditorApp::ConnectSessionEnd() {
 
 int RunEditor(const QStringList& args) {
     platform::TRegistry registry;
-    TNullProjectSession session;
+    project::TProject project;
+    TProjectFileSession session(project);
     TEditorApp app(session, registry);
+    // Item changes made anywhere (file list, pages) mark the project changed
+    // in the main window's captions.
+    project.SetChangedHandler([&app](bool changed) {
+        if (changed && app.MainWindow()) app.MainWindow()->SetChanged(true);
+    });
     app.Start(args);
     return QApplication::exec();
 }

@@ -1,0 +1,36 @@
+#include "shell/project_file_session.h"
+
+#include "common/errors.h"
+
+namespace shell {
+
+bool TProjectFileSession::Load(const std::string& path) {
+    try {
+        project_.Open(path);
+        return true;
+    } catch (const std::exception&) {
+        // The main window shows its own load-failure message; the project
+        // is already empty and untitled.
+        return false;
+    }
+}
+
+void TProjectFileSession::Save(const std::string& path) { project_.Save(path); }
+
+void TProjectFileSession::Import(const std::string& path) { project_.Import(path); }
+
+void TProjectFileSession::PackageSave(const std::string&) {
+    // Page output does not exist yet in this build; refuse plainly rather
+    // than write a package without its pages.
+    throw common::TUserError("ﾊﾟｯｹｰｼﾞ保存はまだ使えません");
+}
+
+void TProjectFileSession::Clear() { project_.New(); }
+
+// The URL folder always exists; a project holding nothing else is empty.
+bool TProjectFileSession::IsEmpty() const {
+    const project::TItemFactory& factory = project_.Factory();
+    return factory.Count() == (factory.UrlFolder() ? 1 : 0);
+}
+
+}  // namespace shell

@@ -436,15 +436,25 @@ TGlyph* TComposite::ChildAt(int i) const {
 
 int TComposite::IndexOf(const TGlyph* child) const {
     if (child == nullptr || child->Parent() != this) return -1;
-    for (size_t i = 0; i < children_.size(); ++i)
-        if (children_[i].get() == child) return static_cast<int>(i);
+    const int n = ChildCount();
+    const int hint = std::clamp(child->indexHint_, 0, std::max(n - 1, 0));
+    for (int d = 0; d < n; ++d) {
+        for (int i : {hint + d, hint - d}) {
+            if (i >= 0 && i < n && children_[static_cast<size_t>(i)].get() == child) {
+                child->indexHint_ = i;
+                return i;
+            }
+        }
+    }
     return -1;
 }
 
 void TComposite::InsertUnchecked(int i, std::unique_ptr<TGlyph> child) {
     child->SetParent(this);
     TGlyph& entered = *child;
-    children_.insert(children_.begin() + std::clamp(i, 0, ChildCount()), std::move(child));
+    i = std::clamp(i, 0, ChildCount());
+    entered.indexHint_ = i;
+    children_.insert(children_.begin() + i, std::move(child));
     if (TColumn* column = EnclosingColumn()) column->AdoptFloatsIn(entered);
 }
 

@@ -337,8 +337,12 @@ protected:
     void RelayoutRow();
 
 private:
+    friend class TComposite;
     TGlyphControl* control_;
     TGlyph* parent_ = nullptr;
+    // Where the parent last found this glyph; edits move it by little, so
+    // the search starts there (sibling steps stay cheap in long rows).
+    mutable int indexHint_ = 0;
 };
 
 // The error a programming mistake raises ("can't insert!").

@@ -465,7 +465,9 @@ int TComposite::Add(std::unique_ptr<TGlyph> child) {
 }
 
 void TComposite::Insert(int i, std::unique_ptr<TGlyph> child) {
-    if (child == nullptr || i < 0 || i > ChildCount() || !Accepts(i, *child)) throw TGlyphError("can't insert!");
+    // A glyph of another control would hold records of that control's pools.
+    if (child == nullptr || i < 0 || i > ChildCount() || &child->Control() != &Control() || !Accepts(i, *child))
+        throw TGlyphError("can't insert!");
     InsertUnchecked(i, std::move(child));
 }
 

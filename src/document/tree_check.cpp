@@ -49,6 +49,8 @@ private:
                 continue;
             }
             if (g->Parent() != &row) Fault(at, "has the wrong parent");
+            if (&g->Control() != &row.Control()) Fault(at, "belongs to another control");
+            if (row.IndexOf(g) != i) Fault(at, "is not found at its index");
             if (g->IsReturn() && i != n - 1) Fault(at, "is a return before the end of the row");
             if (g->IsRow() || g->IsColumn()) Fault(at, "is not a leaf");
             if (g->IsTable()) Table(*g, at);

@@ -295,3 +295,49 @@ TEST_F(GlyphTest, ListOrdinalsCountEarlierItemsOfTheSameList) {
 
 }  // namespace
 }  // namespace glyph_test
+
+namespace glyph_test {
+namespace {
+
+// Index lookups start from where a glyph was last seen; edits anywhere in
+// the row must not make them miss.
+TEST_F(GlyphTest, ChildrenAreFoundAtTheirIndexAfterEdits) {
+    Type("abcdefghij");
+    for (int i = 0; i < Row(0).ChildCount(); ++i) ASSERT_EQ(Row(0).IndexOf(Row(0).ChildAt(i)), i);
+    struct TEdit {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<TEdit> edits = {
+        {"insert at the front", [&] { Row(0).Insert(0, std::make_unique<TChar>(control, 'x')); }},
+        {"insert three in the middle", [&] {
+             for (int k = 0; k < 3; ++k) Row(0).Insert(5, std::make_unique<TChar>(control, 'y'));
+         }},
+        {"delete the first four", [&] { for (int k = 0; k < 4; ++k) Row(0).Delete(0); }},
+        {"split and merge back", [&] {
+             body->SplitRow(0, 4, bkEndOfParagraph);
+             body->MergeChildren(0, 1);
+         }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        e.run();
+        for (int i = 0; i < Row(0).ChildCount(); ++i) EXPECT_EQ(Row(0).IndexOf(Row(0).ChildAt(i)), i);
+        for (int i = 0; i + 1 < Row(0).ChildCount(); ++i) EXPECT_EQ(Row(0).ChildAt(i)->NextSibling(), Row(0).ChildAt(i + 1));
+        ExpectSound();
+    }
+    EXPECT_EQ(Row(1 - 1).IndexOf(nullptr), -1);
+    TChar stranger(control, 'z');
+    EXPECT_EQ(Row(0).IndexOf(&stranger), -1);
+}
+
+TEST_F(GlyphTest, GlyphsOfAnotherControlAreRefused) {
+    TTestControl other(metrics, &items);
+    EXPECT_THROW(Row(0).Insert(0, std::make_unique<TChar>(other, 'a')), TGlyphError);
+    EXPECT_THROW(body->Insert(0, TRow::CreateEmpty(other, bkEndOfParagraph)), TGlyphError);
+    EXPECT_EQ(other.Decorates().Count(), 0);
+    ExpectSound();
+}
+
+}  // namespace
+}  // namespace glyph_test

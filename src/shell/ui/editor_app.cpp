@@ -8,6 +8,7 @@
 #include "platform/registry.h"
 #include "project/project.h"
 #include "shell/project_file_session.h"
+#include "shell/settings.h"
 #include "shell/startup.h"
 #include "shell/ui/form_dock.h"
 #include "shell/ui/form_list.h"
@@ -51,20 +52,29 @@ void TEditorApp::CreateWindows() {
     main_->AdoptWindows(list, dock);
 }
 
-// The strip along the top, the file list below its left end and the pages
-// beside the file list.
+// Where the windows were last time; on a first start the strip along the
+// top, the file list below its left end and the pages beside the file list.
 void TEditorApp::PlaceWindowsByDefault() {
     const QRect strip = main_->frameGeometry();
     TFormList* list = main_->ListWindow();
-    list->move(strip.left(), strip.bottom() + 1);
-    main_->DockWindow()->move(strip.left() + list->frameGeometry().width(), strip.bottom() + 1);
+    TFormDock* dock = main_->DockWindow();
+    if (main_->HasStoredPlacement("TFormList")) {
+        main_->RestorePlacement(list, "TFormList");
+    } else {
+        list->move(strip.left(), strip.bottom() + 1);
+    }
+    if (main_->HasStoredPlacement("TFormDock")) {
+        main_->RestorePlacement(dock, "TFormDock");
+    } else {
+        dock->move(strip.left() + list->frameGeometry().width(), strip.bottom() + 1);
+    }
 }
 
 void TEditorApp::OpenStartupProject(const QStringList& args) {
     std::vector<std::string> arguments;
     for (const QString& arg : args) arguments.push_back(platform::qt::ToUtf8(arg));
-    bool autoOpen = registry_.ReadBool(kCommonKey, "AutoOpen", true);
-    if (std::optional<std::string> path = StartupProject(arguments, autoOpen, main_->History().Newest())) {
+    // The main window has loaded the options by now.
+    if (std::optional<std::string> path = StartupProject(arguments, Settings().autoOpen, main_->History().Newest())) {
         main_->OpenProject(*path);
     }
 }

@@ -15,9 +15,13 @@
 #include <QUrl>
 
 #include "common/fileutil.h"
+#include "platform/folders.h"
 #include "platform/qt/qt_text.h"
+#include "platform/registry.h"
 #include "platform/services.h"
 #include "shell/captions.h"
+#include "shell/settings_store.h"
+#include "shell/ui/form_config.h"
 #include "shell/ui/form_dock.h"
 #include "shell/ui/form_list.h"
 #include "shell/ui/shortcut_keys.h"
@@ -40,10 +44,22 @@ constexpr TToolbarDef kToolbars[kToolbarCount] = {
     {"表", "表(&T)", 31},                 {"ﾌｫｰﾑ", "ﾌｫｰﾑ(&O)", 32},
 };
 
+
+const std::string kToolbarLayoutKey = std::string(kRegistryRoot) + "\\Common";
+constexpr const char* kToolbarLayoutValue = "Toolbars";
+
+TRect RectOf(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
 }  // namespace
 
-TFormMain::TFormMain(IProjectSession& session, platform::TRegistry& registry, QWidget* parent)
-    : QMainWindow(parent), history_(registry), commands_(session, history_), shortcuts_(DefaultShortcuts()) {
+TFormMain::TFormMain(IProjectSession& session, platform::TRegistry& registry, std::string dataFolder,
+                     QWidget* parent)
+    : QMainWindow(parent),
+      registry_(registry),
+      dataFolder_(dataFolder.empty() ? platform::EditorDataFolder() : std::move(dataFolder)),
+      history_(registry),
+      commands_(session, history_),
+      shortcuts_(DefaultShortcuts()) {
     setObjectName("TFormMain");
     setAcceptDrops(true);
     // A strip: the menu bar and the toolbars, nothing below them.
@@ -56,6 +72,7 @@ TFormMain::TFormMain(IProjectSession& session, platform::TRegistry& registry, QW
     BuildWindowMenu();
     BuildHelpMenu();
     BuildToolbars();
+    LoadAllSettings();
 
     commands_.SetHooks({
         .captionChanged = [this] { RefreshCaption(); },
@@ -69,10 +86,66 @@ TFormMain::TFormMain(IProjectSession& session, platform::TRegistry& registry, QW
     RefreshCaption();
     ApplyShortcuts(false);
     resize(800, 0);
+    RestorePlacement(this, "TFormMain");
     UpdateStripHeight();
 }
 
-TFormMain::~TFormMain() { ReleaseWindows(); }
+TFormMain::~TFormMain() {
+    ReleaseWindows();
+    SaveAllSettings();
+}
+
+// The encoding list first, as the old Shift_JIS font values move into it;
+// then the options and keys; then the custom colours and the toolbars.
+void TFormMain::LoadAllSettings() {
+    EncodingList() = LoadEncodeFile(dataFolder_);
+    LoadSettings(registry_, dataFolder_, platform::ProgramFolder(), Settings(), EncodingList(), shortcuts_);
+    ApplyCustomColours(Settings().cusColors);
+    const std::string layout = registry_.ReadString(kToolbarLayoutKey, kToolbarLayoutValue, "");
+    if (!layout.empty()) restoreState(QByteArray::fromBase64(QByteArray::fromStdString(layout)));
+}
+
+void TFormMain::SaveAllSettings() {
+    Settings().cusColors = CustomColourTexts();
+    SaveSettings(registry_, dataFolder_, Settings(), shortcuts_);
+    StorePlacement(this, "TFormMain");
+    registry_.WriteString(kToolbarLayoutKey, kToolbarLayoutValue, saveState().toBase64().toStdString());
+    SaveEncodeFile(dataFolder_, EncodingList());
+}
+
+void TFormMain::ShowConfig() {
+    TFormConfig dialog(Settings(), shortcuts_, EncodingList(), ReadAsciiExtensions(registry_), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    Settings() = dialog.ChosenSettings();
+    shortcuts_ = dialog.ChosenShortcuts();
+    EncodingList().Assign(dialog.ChosenEncodings());
+    WriteAsciiExtensions(registry_, dialog.ChosenAsciiExtensions());
+    if (dialog.PageDisplayChanged()) emit pageDisplayChanged();
+    if (dialog.ThumbnailSizeChanged()) emit thumbnailSizeChanged();
+    emit paletteHideTimeChanged(Settings().paletHideTime);
+    ApplyShortcuts(true);
+}
+
+bool TFormMain::HasStoredPlacement(std::string_view window) const {
+    return registry_.ValueExists(std::string(kRegistryRoot) + "\\" + std::string(window), "PlaceNormalPos.Right");
+}
+
+void TFormMain::RestorePlacement(QWidget* widget, std::string_view window) {
+    if (!widget || !HasStoredPlacement(window)) return;
+    const TWindowPlacement current{kShowNormal, RectOf(widget->geometry())};
+    const TWindowPlacement p = ReadPlacement(registry_, window, current);
+    const int width = p.normal.right - p.normal.left;
+    const int height = p.normal.bottom - p.normal.top;
+    if (width > 0 && height > 0) widget->setGeometry(p.normal.left, p.normal.top, width, height);
+    if (p.showCmd == kShowMaximized) widget->setWindowState(widget->windowState() | Qt::WindowMaximized);
+}
+
+void TFormMain::StorePlacement(QWidget* widget, std::string_view window) {
+    if (!widget) return;
+    // The rectangle inside the frame: window managers differ in frame sizes.
+    const QRect normal = widget->isMaximized() ? widget->normalGeometry() : widget->geometry();
+    WritePlacement(registry_, window, {widget->isMaximized() ? kShowMaximized : kShowNormal, RectOf(normal)});
+}
 
 QAction* TFormMain::AddCommand(QMenu* menu, int index, const char* caption) {
     QAction* action = new QAction(U(caption), this);
@@ -100,14 +173,14 @@ void TFormMain::BuildFileMenu() {
             [this] { commands_.PackageSaveCommand(); });
     connect(AddCommand(m, 5, "ｲﾝﾎﾟｰﾄ(&I)..."), &QAction::triggered, this, [this] { commands_.ImportCommand(); });
     m->addSeparator();
-    // The upload image dialog and the options dialog are attached by their
-    // own windows; until then the items stay disabled.
+    // The upload image dialog is attached by its own window; until then the
+    // item stays disabled.
     AddCommand(m, 6, "FTPｲﾒｰｼﾞ出力(&T)...")->setEnabled(false);
     connect(AddCommand(m, 7, "Skyferry起動(&R)..."), &QAction::triggered, this, [this] {
         platform::Services().shell->StartProgram(uploaderPath_, {});
     });
     m->addSeparator();
-    AddCommand(m, 8, "環境設定(&C)...")->setEnabled(false);
+    connect(AddCommand(m, 8, "環境設定(&C)..."), &QAction::triggered, this, &TFormMain::ShowConfig);
     m->addSeparator();
     connect(AddCommand(m, 9, "終了(&X)"), &QAction::triggered, this, &QWidget::close);
     connect(m, &QMenu::aboutToShow, this, &TFormMain::FileMenuAboutToShow);
@@ -297,6 +370,8 @@ void TFormMain::UpdateStripHeight() {
 }
 
 void TFormMain::ReleaseWindows() {
+    StorePlacement(dock_, "TFormDock");
+    StorePlacement(list_, "TFormList");
     delete dock_;
     dock_ = nullptr;
     delete list_;

@@ -33,7 +33,11 @@ inline constexpr int kToolbarCount = 8;
 class TFormMain : public QMainWindow {
     Q_OBJECT
 public:
-    TFormMain(IProjectSession& session, platform::TRegistry& registry, QWidget* parent = nullptr);
+    // Loads the settings: the options from `registry`, "key.ini" and
+    // "encode.ini" from `dataFolder` (the editor's data folder when empty).
+    // They are saved again when the window is destroyed.
+    TFormMain(IProjectSession& session, platform::TRegistry& registry, std::string dataFolder = {},
+              QWidget* parent = nullptr);
     ~TFormMain() override;
 
     // The windows created after this one; the main window releases them
@@ -71,6 +75,24 @@ public:
     // Where the uploader program is looked for ("Skyferry起動").
     void SetUploaderPath(const std::string& path) { uploaderPath_ = path; }
 
+    // "環境設定(&C)...": the options dialog; after OK the windows follow the
+    // new values and apply the keys.
+    void ShowConfig();
+
+    // Placement of a top-level window under its class name ("TFormList"):
+    // whether one is stored, putting it back, keeping it.
+    bool HasStoredPlacement(std::string_view window) const;
+    void RestorePlacement(QWidget* widget, std::string_view window);
+    void StorePlacement(QWidget* widget, std::string_view window);
+
+signals:
+    // After the options dialog: the page display size or the i-mode view
+    // changed (font metrics and page windows refresh), the thumbnail size
+    // changed (the thumbnail cache is emptied), the palette's hide delay.
+    void pageDisplayChanged();
+    void thumbnailSizeChanged();
+    void paletteHideTimeChanged(int milliseconds);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -90,7 +112,11 @@ private:
     void BringWindowToFront(QWidget* window);
     void UpdateStripHeight();
     void ReleaseWindows();
+    void LoadAllSettings();
+    void SaveAllSettings();
 
+    platform::TRegistry& registry_;
+    std::string dataFolder_;
     TProjectHistory history_;
     TProjectCommands commands_;
     TShortcutSet shortcuts_;

@@ -48,7 +48,7 @@ protected:
     FormMainTest() : registry(dir.file("registry.ini")) {
         testing_support::Application();
         previous = platform::InstallServices({.questions = &questions});
-        main = new TFormMain(session, registry);
+        main = new TFormMain(session, registry, dir.path());
         list = new TFormList();
         dock = new TFormDock();
         main->AdoptWindows(list, dock);

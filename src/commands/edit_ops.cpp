@@ -14,7 +14,8 @@ int TEditOps::Offset(const TGlyph* glyph) const { return c_.DocumentOffset(glyph
 
 TGlyph* TEditOps::At(int offset) const {
     TGlyph* g = offset >= 0 ? c_.GlyphAtOffset(offset) : nullptr;
-    if (g == nullptr) throw TCommandError("no glyph at offset " + std::to_string(offset));
+    // An offset past the end finds the last glyph; that is not the glyph asked for.
+    if (g == nullptr || Offset(g) != offset) throw TCommandError("no glyph at offset " + std::to_string(offset));
     return g;
 }
 

@@ -96,8 +96,8 @@ public:
         tags_.BaseHref.clear();
         tags_.BaseTarget.clear();
         tags_.CodePage = 0;
-        if (options_.wholePage) head_ = static_cast<TCbrdHead*>(records_.Add(std::make_unique<TCbrdHead>()));
-        else head_ = &scratchHead_;
+        // The head is listed first at the end, once its strings are known.
+        head_ = std::make_unique<TCbrdHead>();
         FindClosers();
         ReadHead();
         int start = FindBody();
@@ -116,9 +116,13 @@ private:
 
     // ---- records ----
 
+    // Records are listed complete: the list keeps a running size of what it
+    // holds, taken when a record is added.
     template <class T>
-    T* Add() {
-        return static_cast<T*>(records_.Add(std::make_unique<T>()));
+    T* Put(std::unique_ptr<T> record) {
+        T* raw = record.get();
+        records_.Add(std::move(record));
+        return raw;
     }
 
     TCbrd* Last() const { return records_.Items(records_.Count() - 1); }
@@ -140,9 +144,10 @@ private:
         }
         if (paraOpen_) rows_.Pop(row_);
         else rows_.Reset(row_);
-        auto* ret = Add<TCbrdReturn>();
+        auto ret = std::make_unique<TCbrdReturn>();
         ret->BreakKind = kind;
         FillReturn(*ret, row_);
+        Put(std::move(ret));
         paraOpen_ = false;
     }
 
@@ -170,7 +175,9 @@ private:
             records_.Add(std::move(taken));
             return;
         }
-        Add<TCbrdTag>()->Text = text;
+        auto tag = std::make_unique<TCbrdTag>();
+        tag->Text = text;
+        Put(std::move(tag));
     }
 
     void AddChars(const std::string& decoded) {
@@ -289,7 +296,7 @@ private:
                                                  {"ALINK", &TCbrdHead::ALink}};
         const TCbrdHead defaults;
         for (const TBodyColor& c : kColors) {
-            head_->*c.field = tag.HasAttr(c.name) ? ReadColor(tag.AttrText(c.name), defaults.*c.field) : -1;
+            (*head_).*c.field = tag.HasAttr(c.name) ? ReadColor(tag.AttrText(c.name), defaults.*c.field) : -1;
         }
         head_->LeftMargin = -1;
         head_->TopMargin = -1;
@@ -457,13 +464,13 @@ private:
             case tcObject: ObjectStart(tag); break;
             case tcApplet: AppletStart(tag); break;
             case tcMarquee: MarqueeStart(tag); break;
-            case tcMarqueeEnd: OpenParagraph(); Add<TCbrdMarqueeEnd>(); break;
+            case tcMarqueeEnd: OpenParagraph(); Put(std::make_unique<TCbrdMarqueeEnd>()); break;
             case tcTable: Table(tag); break;
             case tcA: case tcAEnd: Anchor(tag); break;
             case tcCenter: case tcDiv: Division(tag); break;
             case tcCenterEnd: case tcDivEnd: DivisionEnd(tag); break;
             case tcForm: FormStart(tag); break;
-            case tcFormEnd: OpenParagraph(); Add<TCbrdInputEnd>(); break;
+            case tcFormEnd: OpenParagraph(); Put(std::make_unique<TCbrdInputEnd>()); break;
             case tcInput: Input(tag); break;
             case tcTextarea: TextArea(tag); break;
             case tcSelect: Select(tag); break;
@@ -520,18 +527,20 @@ private:
         OpenParagraph();
         TRowState* saved = rows_.Top();
         if (saved && saved->ParagraphType == 20) saved->ParagraphType = 1;
-        auto* ret = Add<TCbrdReturn>();
+        auto ret = std::make_unique<TCbrdReturn>();
         FillReturn(*ret, saved ? *saved : row_);
         ret->BreakKind = BreakClearCode(tag);
+        Put(std::move(ret));
     }
 
     void Rule(const TTag& tag) {
         OpenParagraph();
-        auto* hr = Add<TCbrdHr>();
+        auto hr = std::make_unique<TCbrdHr>();
         ReadAlign(tag, "ALIGN", kBlockAligns, hr->Align);
         tag.AttrLength("WIDTH", hr->Width);
         tag.AttrInt("SIZE", hr->Size);
         hr->NoShade = tag.HasAttr("NOSHADE");
+        Put(std::move(hr));
     }
 
     template <class T>
@@ -583,12 +592,13 @@ private:
 
     void ObjectStart(const TTag& tag) {
         OpenParagraph();
-        auto* object = Add<TCbrdEmbed>();
-        object->Kind = 1;
-        tag.AttrLength("WIDTH", object->Width);
-        tag.AttrLength("HEIGHT", object->Height);
-        object->Others = "\x01" + tag.OtherAttrs("WIDTH,HEIGHT,SRC");
-        object->Params = "\x03";
+        auto made = std::make_unique<TCbrdEmbed>();
+        made->Kind = 1;
+        tag.AttrLength("WIDTH", made->Width);
+        tag.AttrLength("HEIGHT", made->Height);
+        made->Others = "\x01" + tag.OtherAttrs("WIDTH,HEIGHT,SRC");
+        made->Params = "\x03";
+        TCbrdEmbed* object = Put(std::move(made));
         // Without a /OBJECT later on, the content stays in the page.
         if (lastObjectEnd_ > index_) {
             openObject_ = object;
@@ -604,7 +614,8 @@ private:
             OpenParagraph();
             item = Item(hasCodeBase ? code : tags_.ResolveBase(code), KindByExtension(code), false);
         }
-        auto* applet = Add<TCbrdApplet>();
+        auto made = std::make_unique<TCbrdApplet>();
+        TCbrdApplet* applet = made.get();
         applet->ItemId = item;
         tag.AttrLength("WIDTH", applet->Width);
         tag.AttrLength("HEIGHT", applet->Height);
@@ -614,6 +625,7 @@ private:
         applet->Alt = tag.AttrText("ALT");
         applet->Others = tag.OtherAttrs("WIDTH,HEIGHT,CODE,VSPACE,HSPACE,NAME,ALT");
         applet->Params = "\x03";
+        Put(std::move(made));
         if (lastAppletEnd_ > index_) {
             openApplet_ = applet;
             skip_ = true;
@@ -676,7 +688,7 @@ private:
 
     void MarqueeStart(const TTag& tag) {
         OpenParagraph();
-        auto* m = Add<TCbrdMarqueeBegin>();
+        auto m = std::make_unique<TCbrdMarqueeBegin>();
         std::string align = tag.AttrText("ALIGN"), behavior = tag.AttrText("BEHAVIOR");
         std::string direction = tag.AttrText("DIRECTION");
         if (SameAscii(align, "MIDDLE")) m->Align = 1;
@@ -693,6 +705,7 @@ private:
         tag.AttrLength("HEIGHT", m->Height);
         m->BgColor = ReadColor(tag.AttrText("BGCOLOR"), -1);
         m->Others = tag.OtherAttrs(kMarqueeKnown);
+        Put(std::move(m));
     }
 
     // ---- tables ----
@@ -794,7 +807,9 @@ private:
             return;
         }
         OpenParagraph();
-        Add<TCbrdMark>()->Name = tag.AttrText("NAME");
+        auto mark = std::make_unique<TCbrdMark>();
+        mark->Name = tag.AttrText("NAME");
+        Put(std::move(mark));
     }
 
     void CharacterStyle(const TTag& tag) {
@@ -936,29 +951,32 @@ private:
         std::string type = tag.AttrText("TYPE");
         switch (InputTypeCode(tag)) {
             case 14: {
-                auto* check = Add<TCbrdInputCheck>();
+                auto check = std::make_unique<TCbrdInputCheck>();
                 check->Name = tag.AttrText("NAME");
                 check->Value = tag.AttrText("VALUE");
                 check->Checked = tag.HasBareAttr("CHECKED");
                 check->Radio = SameAscii(type, "radio");
                 check->AccessKey = tag.AttrText("ACCESSKEY");
                 check->Others = tag.OtherAttrs("TYPE,NAME,VALUE,CHECKED,ACCESSKEY");
+                Put(std::move(check));
                 break;
             }
             case 16: {
-                auto* button = Add<TCbrdInputButton>();
+                auto button = std::make_unique<TCbrdInputButton>();
                 button->Name = tag.AttrText("NAME");
                 button->Value = tag.AttrText("VALUE");
                 button->ButtonKind = SameAscii(type, "submit") ? 0 : SameAscii(type, "reset") ? 1 : 2;
                 button->AccessKey = tag.AttrText("ACCESSKEY");
                 button->Others = tag.OtherAttrs("TYPE,NAME,VALUE,ACCESSKEY");
+                Put(std::move(button));
                 break;
             }
             case 17: {
-                auto* hidden = Add<TCbrdInputHide>();
+                auto hidden = std::make_unique<TCbrdInputHide>();
                 hidden->Name = tag.AttrText("NAME");
                 hidden->Value = tag.AttrText("VALUE");
                 hidden->Others = tag.OtherAttrs("TYPE,NAME,VALUE");
+                Put(std::move(hidden));
                 break;
             }
             case 18: {
@@ -979,13 +997,14 @@ private:
                 break;
             }
             case 19: {
-                auto* file = Add<TCbrdInputFile>();
+                auto file = std::make_unique<TCbrdInputFile>();
                 file->Name = tag.AttrText("NAME");
                 file->Others = tag.OtherAttrs("TYPE,NAME,VALUE");
+                Put(std::move(file));
                 break;
             }
             default: {
-                auto* text = Add<TCbrdInputText>();
+                auto text = std::make_unique<TCbrdInputText>();
                 text->Name = tag.AttrText("NAME");
                 tag.AttrInt("SIZE", text->Size);
                 tag.AttrInt("MAXLENGTH", text->MaxLength);
@@ -993,6 +1012,7 @@ private:
                 text->Password = SameAscii(type, "password");
                 text->AccessKey = tag.AttrText("ACCESSKEY");
                 text->Others = tag.OtherAttrs("TYPE,NAME,SIZE,MAXLENGTH,VALUE,ACCESSKEY");
+                Put(std::move(text));
                 break;
             }
         }
@@ -1067,11 +1087,6 @@ private:
     // ---- finishing ----
 
     void Finish() {
-        if (options_.wholePage) {
-            // The head's strings were filled after it was listed.
-            std::unique_ptr<TCbrd> head = records_.Extract(0);
-            records_.Insert(0, std::move(head));
-        }
         if (options_.frameStream && frameRoot_) *options_.frameStream = frameRoot_->SaveToBytes();
         AttachMaps();
         for (int i = static_cast<int>(maps_.Maps.size()) - 1; i >= 0; --i) {
@@ -1082,6 +1097,7 @@ private:
             if (map.RecordIndex >= 0 && map.RecordIndex <= records_.Count()) records_.Insert(map.RecordIndex, std::move(tag));
             else records_.Add(std::move(tag));
         }
+        if (options_.wholePage) records_.Insert(0, std::move(head_));
     }
 
     void AttachMaps() {
@@ -1108,8 +1124,7 @@ private:
     TReferenceImporter refs_;
     int32_t ownerId_ = 0;
 
-    TCbrdHead* head_ = nullptr;
-    TCbrdHead scratchHead_;  // head data of a fragment, thrown away
+    std::unique_ptr<TCbrdHead> head_;  // a fragment's is thrown away
     TCharStyle style_;
     TLinkStyle link_;
     TRowState row_;

@@ -262,12 +262,14 @@ void TRowBreaker::Run() {
     row_.SetMaxWidth(RowMaxWidth(row_));
 }
 
-// Where a row's content ends on the right, for the column's width.
+// Where a row's content ends on the right, for the column's width. Rules
+// without a width of their own take the width the column offers and so
+// never widen it.
 int ContentRightOf(const TRow& row) {
     int right = 0;
     for (int i = 0; i < row.ChildCount(); ++i) {
         const TGlyph* g = row.ChildAt(i);
-        if (IsRule(*g) && g->SpecifiedSize().Width < 0) continue;
+        if (IsRule(*g) && g->SpecifiedSize().Width <= 0) continue;
         right = std::max(right, RightEdge(*g));
     }
     return right;

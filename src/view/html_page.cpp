@@ -2,6 +2,7 @@
 // head record, and records inserted at the caret.
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "commands/cbrd_list.h"
@@ -47,9 +48,18 @@ int CodePageOf(const std::string& charset) {
     return 932;
 }
 
-void AddUnique(std::vector<TRow*>& rows, TRow* row) {
-    if (row != nullptr && std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
-}
+// Rows in the order they were first touched.
+class TTouchedRows {
+public:
+    void Add(TRow* row) {
+        if (row != nullptr && seen_.insert(row).second) rows_.push_back(row);
+    }
+    const std::vector<TRow*>& Rows() const { return rows_; }
+
+private:
+    std::vector<TRow*> rows_;
+    std::unordered_set<TRow*> seen_;
+};
 
 project::TItemPage* PageOf(project::TItemFactory* factory, int32_t id) {
     if (factory == nullptr) return nullptr;
@@ -155,27 +165,38 @@ void THtmlControl::InsertRecords(TCbrdList& list, bool loading) {
     Flags.Frozen = true;
     Loading = loading;
     TGlyph* ip = Current != nullptr ? Current : Body->RowAt(0)->FirstChild();
-    std::vector<TRow*> touched;
+    TTouchedRows touched;
     const int total = std::max(1, list.Count());
     int read = 0;
+    // The row of the insertion point and its index, found again only when
+    // the insertion point leaves the row (searching a long page for every
+    // record would make loading quadratic).
+    TRow* row = nullptr;
+    TColumn* column = nullptr;
+    int rowIndex = -1;
     while (TCbrd* record = list.Next()) {
         if (loading && ++read % 100 == 0) host_->ShowStatus(std::to_string(read * 100 / total) + "%");
-        TRow* row = ip->EnclosingRow();
-        auto* column = row != nullptr ? dynamic_cast<TColumn*>(row->Parent()) : nullptr;
-        if (row == nullptr || column == nullptr) break;
+        if (ip->Parent() != row) {
+            row = ip->EnclosingRow();
+            column = row != nullptr ? dynamic_cast<TColumn*>(row->Parent()) : nullptr;
+            if (row == nullptr || column == nullptr) break;
+            rowIndex = column->IndexOf(row);
+        }
         switch (record->GetKind()) {
             case rkReturn: {
                 const int kind = static_cast<commands::TCbrdReturn*>(record)->BreakKind;
                 if (kind >= document::bkEndOfParagraph && kind <= document::bkClearAll) {
-                    TRow* fresh = column->SplitRow(column->IndexOf(row), row->IndexOf(ip), kind);
+                    TRow* fresh = column->SplitRow(rowIndex, row->IndexOf(ip), kind);
                     list.Back();
                     row->FinalReturn()->FromClipboard(list);
-                    AddUnique(touched, row);
-                    AddUnique(touched, fresh);
+                    touched.Add(row);
+                    touched.Add(fresh);
+                    row = fresh;
+                    ++rowIndex;
                 } else if (ip->IsReturn() && ip->BreakKind() == document::bkEndOfColumn) {
                     list.Back();
                     ip->FromClipboard(list);
-                    AddUnique(touched, row);
+                    touched.Add(row);
                     if (TGlyph* table = ip->EnclosingTable()) {
                         if (TGlyph* after = table->NextSibling()) ip = after;
                     }
@@ -202,23 +223,23 @@ void THtmlControl::InsertRecords(TCbrdList& list, bool loading) {
         row->Insert(row->IndexOf(ip), std::move(glyph));
         list.Back();
         placed->FromClipboard(list);
-        AddUnique(touched, row);
+        touched.Add(row);
     }
     Flags.Frozen = wasFrozen;
     Loading = false;
     if (Flags.Frozen) return;
-    for (TRow* row : touched) row->MeasureChars();
+    for (TRow* row : touched.Rows()) row->MeasureChars();
     if (loading) {
         Body->SetNeedsLayout(true);
         Body->DirtyTop = 0;
         Body->DirtyBottom = INT32_MAX;
         Body->Layout();
     } else {
-        for (TRow* row : touched) row->Layout();
+        for (TRow* row : touched.Rows()) row->Layout();
         RelayoutFrom(ip);
     }
     FlushLayouts();
-    for (TRow* row : touched) row->Invalidate();
+    for (TRow* row : touched.Rows()) row->Invalidate();
     ReportSize();
 }
 

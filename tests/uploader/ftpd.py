@@ -21,6 +21,7 @@ Faults (see ftp_server.h for the list):
   listing=FILE      LIST sends the bytes of FILE unchanged
 """
 import argparse
+import errno
 import logging
 import sys
 import warnings
@@ -31,7 +32,7 @@ with warnings.catch_warnings():
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
-from pyftpdlib.handlers import DTPHandler, FTPHandler, PassiveDTP
+from pyftpdlib.handlers import DTPHandler, FTPHandler, PassiveDTP, _FileReadWriteError
 from pyftpdlib.ioloop import RetryError
 from pyftpdlib.servers import FTPServer
 
@@ -66,7 +67,6 @@ class FaultFS(AbstractedFS):
 
 class FaultDTP(DTPHandler):
     timeout = 0  # the tests stall on purpose; never kick the client
-    _drop_scheduled = False
 
     def _sending_listing_or_file(self):
         return self.cmd in ("RETR", "LIST")
@@ -75,17 +75,11 @@ class FaultDTP(DTPHandler):
         limit = FAULTS.get("drop-retr")
         if limit is not None and self._sending_listing_or_file():
             room = limit - self.tot_bytes_sent
-            data = data[:max(room, 0)]
-            if room <= len(data):
-                self._schedule_drop()
-            if not data:
-                return 0
+            if room <= 0:
+                # handle_error answers 426 and closes the data connection.
+                raise _FileReadWriteError(errno.ECONNRESET, "Injected drop")
+            data = data[:room]
         return DTPHandler.send(self, data)
-
-    def _schedule_drop(self):
-        if not self._drop_scheduled:
-            self._drop_scheduled = True
-            self.ioloop.call_later(0.05, self._drop, _errback=self.handle_error)
 
     def _drop(self):
         if not self._closed:

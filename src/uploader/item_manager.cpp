@@ -62,6 +62,7 @@ TItemManager::TItemManager(std::string profileName, std::string settingsPath, TV
     engine_.TimeOffset = profile_.Time;
     engine_.SetToleranceMinutes(profile_.Latitude);
     engine_.LoadAsciiExts(profile_.Ascii);
+    engine_.DirsExist = true;  // every folder is listed before its files go up
     ready_ = true;
 }
 

@@ -157,15 +157,17 @@ bool TFolderItem::UpdatePasses() {
         m.ApplyPermission(dir, *child, currentPerm);
     }
 
-    // Descent. Coming back by the absolute path keeps the run in the right
-    // directory even when a failed removal below left it elsewhere.
+    // Descent. Each subfolder is entered by its absolute path, so the run
+    // never depends on where the previous one (or a removal that failed
+    // half-way below it) left the server's current directory; and since
+    // everything after a listing names absolute paths, nobody needs the
+    // directory changed back.
     for (const auto& child : Children) {
         if (!child->IsFolder() || m.IsExcluded(dir, child->RemoteName, true)) continue;
         auto& folder = static_cast<TFolderItem&>(*child);
         if (folder.IsLoop()) continue;
         if (!ftp.ChangeDir(JoinRemote(dir, child->RemoteName))) return false;
         if (!folder.Update()) return false;
-        if (!ftp.ChangeDir(dir)) return false;
     }
     return true;
 }

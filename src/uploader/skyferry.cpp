@@ -177,7 +177,7 @@ TSkyferry::TSendResult TSkyferry::Send(TTransferDirection direction, const std::
     bool ok = false;
     try {
         if (direction == TTransferDirection::Upload) {
-            ok = (dir.empty() || ftp_.ForceDirs(dir)) && ftp_.PutFile(local, dir, binary, name);
+            ok = (dir.empty() || DirsExist || ftp_.ForceDirs(dir)) && ftp_.PutFile(local, dir, binary, name);
         } else {
             ok = ftp_.GetFile(dir, name, binary, local);
         }

@@ -29,6 +29,10 @@ public:
     TDateTime TimeOffset = 0;
     TDateTime Tolerance = 0;
     TAsciiExts AsciiExts = TAsciiExts::Parse(kDefaultAsciiExts);
+    // Set by a caller that has just listed every directory it uploads into
+    // (the automatic run): the directory is then not forced again before
+    // each file, which saves a round trip per file.
+    bool DirsExist = false;
 
     void LoadAsciiExts(std::string_view stored) { AsciiExts = TAsciiExts::Parse(stored); }
     void SetToleranceMinutes(int64_t minutes) { Tolerance = static_cast<double>(minutes) / kMinutesPerDay; }

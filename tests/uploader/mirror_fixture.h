@@ -105,6 +105,11 @@ protected:
         const bool ok = manager.Run();
         if (ok) manager.SaveMeasuredOffset();
         ftp.Disconnect();
+        if (!ok && getenv("MIRROR_TEST_TRACE")) {
+            for (const auto& l : lines) fprintf(stderr, "line: %s\n", l.c_str());
+            for (const auto& t : questions.Texts()) fprintf(stderr, "asked: %s\n", t.c_str());
+            for (const auto& c : server->commands()) fprintf(stderr, "command: %s\n", c.c_str());
+        }
         return ok;
     }
 

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Mirrors a generated site of 2,000 files (1-256 KiB) in 40 folders to a
+# pyftpdlib server on loopback, with our automatic run (rule "新しいものだけ
+# 上書き", delete rule "全て削除") and with `lftp -c "mirror -R --delete"`,
+# each into its own folder of the same server:
+#   mirror_cold       first upload
+#   mirror_unchanged  nothing changed
+#   mirror_touched    5 % of the files edited, 1 % deleted
+# Prints "NAME ratio=<ours/lftp> ours=<s> peer=<s> (lftp) commands=<ours>/<lftp>",
+# commands counted by the server.
+#
+#   bench/mirror.sh [BUILD_DIR]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+cmake --build "$build" --target bench_mirror_run >/dev/null
+driver="$build/bench_mirror_run"
+
+work=$(mktemp -d /tmp/bench-mirror-XXXXXX)
+server_pid=""
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+site="$work/site"
+served="$work/served"
+mkdir -p "$served/ours" "$served/lftp" "$work/records"
+
+# The site: 40 folders (some nested), 2,000 files, sizes 1-256 KiB; about a
+# quarter are pages sent in ASCII mode. Dated a day back, as an upload image
+# made earlier.
+/usr/bin/python3 - "$site" <<'PY'
+import os, random, sys, time
+site = sys.argv[1]
+rng = random.Random(20240501)
+folders = []
+for i in range(40):
+    parent = folders[rng.randrange(len(folders))] if folders and i % 4 == 3 else ""
+    folders.append(os.path.join(parent, "dir%02d" % i))
+for f in folders:
+    os.makedirs(os.path.join(site, f), exist_ok=True)
+exts = [".html"] * 5 + [".gif", ".jpg", ".png", ".css", ".js"] * 3
+line = b"<p>\x93\xfa\x96\x7b\x8c\xea page text line</p>\n"
+yesterday = time.time() - 86400
+for n in range(2000):
+    ext = exts[rng.randrange(len(exts))]
+    size = rng.randint(1024, 256 * 1024)
+    path = os.path.join(site, folders[n % 40], "file%04d%s" % (n, ext))
+    if ext == ".html":
+        data = (line * (size // len(line) + 1))[:size]
+    else:
+        data = rng.randbytes(size)
+    with open(path, "wb") as out:
+        out.write(data)
+    os.utime(path, (yesterday, yesterday))
+PY
+
+log="$work/commands.log"
+: > "$log"
+/usr/bin/python3 "$root/tests/uploader/ftpd.py" --root "$served" --port 0 --log "$log" > "$work/port" 2> "$work/ftpd.err" &
+server_pid=$!
+for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
+port=$(head -1 "$work/port")
+
+ini="$work/Skyferry.ini"
+printf '[Common]\r\nLatitude=5\r\n[Bench]\r\nHost=127.0.0.1\r\nUser=user\r\nPass=pass\r\nPort=%s\r\nPasv=1\r\nDir=/ours\r\nLocal=%s\r\nOver=2\r\nCheckDate=1\r\nDelete=0\r\n' \
+  "$port" "$site" > "$ini"
+
+now() { date +%s.%N; }
+commands_so_far() { wc -l < "$log"; }
+
+run_ours() {
+  local before start end
+  before=$(commands_so_far); start=$(now)
+  "$driver" "$ini" Bench "$work/records" > "$work/ours-$1.out" 2> "$work/ours-$1.err" || {
+    echo "our run failed:" >&2; cat "$work/ours-$1.out" "$work/ours-$1.err" >&2; exit 1; }
+  end=$(now)
+  ours_time=$(awk "BEGIN { print $end - $start }")
+  ours_commands=$(( $(commands_so_far) - before ))
+}
+
+run_lftp() {
+  local before start end
+  before=$(commands_so_far); start=$(now)
+  lftp -c "set cmd:fail-exit yes; set ftp:passive-mode on; set net:max-retries 2; set ftp:ssl-allow no;
+           open -u user,pass -p $port 127.0.0.1; mirror -R --delete --no-perms $site /lftp" \
+    > "$work/lftp-$1.out" 2>&1 || { echo "lftp failed:" >&2; cat "$work/lftp-$1.out" >&2; exit 1; }
+  end=$(now)
+  peer_time=$(awk "BEGIN { print $end - $start }")
+  peer_commands=$(( $(commands_so_far) - before ))
+}
+
+report() {
+  printf '%s ratio=%.3f ours=%.3fs peer=%.3fs (lftp) commands=%d/%d\n' "$1" \
+    "$(awk "BEGIN { print $ours_time / $peer_time }")" "$ours_time" "$peer_time" "$ours_commands" "$peer_commands"
+}
+
+check_same() {
+  local a b
+  a=$(cd "$served/ours" && find . -type f | sort | wc -l)
+  b=$(cd "$site" && find . -type f | sort | wc -l)
+  [ "$a" = "$b" ] || { echo "our mirror has $a files, the site $b" >&2; exit 1; }
+}
+
+run_ours cold; run_lftp cold; check_same; report mirror_cold
+run_ours unchanged; run_lftp unchanged; check_same; report mirror_unchanged
+
+# 5 % of the files edited ten minutes after the upload (the newer-only rule
+# tolerates five minutes of clock difference), 1 % deleted.
+/usr/bin/python3 - "$site" <<'PY'
+import os, random, sys, time
+site = sys.argv[1]
+files = sorted(os.path.join(d, f) for d, _, fs in os.walk(site) for f in fs)
+rng = random.Random(7)
+rng.shuffle(files)
+later = time.time() + 600
+for path in files[:100]:
+    with open(path, "ab") as out:
+        out.write(b"\n")
+    os.utime(path, (later, later))
+for path in files[100:120]:
+    os.remove(path)
+PY
+run_ours touched; run_lftp touched; check_same; report mirror_touched
+[ -n "${BENCH_KEEP:-}" ] && cp -r "$work" "$BENCH_KEEP"

@@ -291,8 +291,13 @@ void TFormConfig::BuildKeyboardTab() {
     connect(clear, &QPushButton::clicked, this, [this] {
         if (SelectedCommand() >= 0) SetKey(SelectedCommand(), 0);
     });
+    // The default goes back as it is, even where another command's default
+    // has the same key (they act in different windows).
     connect(restore, &QPushButton::clicked, this, [this] {
-        if (const TCommandDef* def = FindCommand(SelectedCommand())) SetKey(def->index, def->defaultKey);
+        if (const TCommandDef* def = FindCommand(SelectedCommand())) {
+            shortcuts_[def->index] = def->defaultKey;
+            ShowSelectedKey();
+        }
     });
     connect(resetAll, &QPushButton::clicked, this, [this] {
         platform::TAnswer answer = platform::Services().questions->Ask(

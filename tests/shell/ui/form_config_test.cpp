@@ -207,7 +207,14 @@ TEST_F(FormConfigTest, AssigningAKeyTakesItFromTheOtherCommands) {
     Find<QPushButton>(d.get(), "btnKeyDelete")->click();
     SelectCommand(*d, TCommandCategory::Window, 145);
     PressKey(hotKey, Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(Text(hotKey->text()), "Ctrl+Num 1");
+    LeaveFocus(hotKey);
     Find<QPushButton>(d.get(), "btnKeyDefault")->click();  // back to F12
+    SelectCommand(*d, TCommandCategory::FileList, 55);
+    Find<QPushButton>(d.get(), "btnKeyDefault")->click();  // Ctrl+P again, shared with 19 as by default
+    SelectCommand(*d, TCommandCategory::Insert, 63);
+    PressKey(hotKey, Qt::Key_Tab);  // moves the focus, is no key
+    EXPECT_EQ(Text(hotKey->text()), "Ctrl+R");
     d->accept();
 
     const TShortcutSet& keys = d->ChosenShortcuts();
@@ -215,9 +222,10 @@ TEST_F(FormConfigTest, AssigningAKeyTakesItFromTheOtherCommands) {
     EXPECT_EQ(keys[1], 0);
     EXPECT_EQ(keys[21], kCtrl | 'P');
     EXPECT_EQ(keys[19], 0);
-    EXPECT_EQ(keys[55], 0);
+    EXPECT_EQ(keys[55], kCtrl | 'P');
     EXPECT_EQ(keys[105], 0);
     EXPECT_EQ(keys[145], VkF(12));
+    EXPECT_EQ(keys[63], kCtrl | 'R');
 }
 
 TEST_F(FormConfigTest, KeyPressedJustBeforeOkCounts) {

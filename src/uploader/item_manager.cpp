@@ -32,6 +32,20 @@ private:
     TLogList& record_;
 };
 
+// Sends every raw listing of the run to the run log, for the run only.
+class TListingHook {
+public:
+    TListingHook(TVtFtp& ftp, TRunLog& log) : ftp_(ftp), previous_(ftp.OnListing) {
+        if (!log.IsOpen()) return;
+        ftp_.OnListing = [&log](TVtFtp&, const std::vector<std::string>& lines) { log.WriteListing(lines); };
+    }
+    ~TListingHook() { ftp_.OnListing = previous_; }
+
+private:
+    TVtFtp& ftp_;
+    TFtpListingEvent previous_;
+};
+
 std::string WithoutTrailingSlash(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
@@ -63,6 +77,10 @@ TItemManager::TItemManager(std::string profileName, std::string settingsPath, TV
     engine_.SetToleranceMinutes(profile_.Latitude);
     engine_.LoadAsciiExts(profile_.Ascii);
     engine_.DirsExist = true;  // every folder is listed before its files go up
+    if (profile_.LogSave) {
+        runLog_.Open(record_.Folder() + "log.txt", profileName_, profile_.Local, profile_.Host, profile_.User,
+                     profile_.Dir);
+    }
     ready_ = true;
 }
 
@@ -73,6 +91,8 @@ bool TItemManager::Run() {
     failed_ = false;
     const TRunProfile current = ReadRunProfile(common::TIniFile(settingsPath_).Snapshot(), profileName_);
     const TPermList perms = TPermList::FromValues(current.PermValues);
+    TListingHook hook(ftp_, runLog_);
+    if (runLog_.IsOpen()) runLog_.WritePermissions(perms, current.IgnorePerm);
 
     TRecordSaver saver(record_);
     record_.SelectHost(profile_.Host);

@@ -9,6 +9,7 @@
 
 #include "uploader/event_sounds.h"
 #include "uploader/permlist.h"
+#include "uploader/run_log.h"
 #include "uploader/run_profile.h"
 #include "uploader/skyferry.h"
 
@@ -45,6 +46,9 @@ public:
     bool Aborted = false;
     // One line per action (the window's log pane).
     std::function<void(const std::string&)> LogLines;
+    // The window hands every trace line of the client here (password
+    // already masked); it goes to the run log when "LogSave" is on.
+    void WriteTrace(const std::string& line) { runLog_.WriteTrace(line); }
 
     const TRunProfile& Profile() const { return profile_; }
     TSkyferry& Engine() { return engine_; }
@@ -89,6 +93,7 @@ private:
     std::string remoteRoot_;
     bool ready_ = false;
     bool failed_ = false;
+    TRunLog runLog_;
 };
 
 }  // namespace uploader

@@ -102,9 +102,11 @@ protected:
         TItemManager manager("Home", data.file("Skyferry.ini"), ftp, record, progress);
         if (!manager.Ready()) return false;
         manager.LogLines = [this](const std::string& line) { lines.push_back(line); };
+        ftp.OnDisplay = [&manager](TVtFtp&, const std::string& line) { manager.WriteTrace(line); };
         const bool ok = manager.Run();
         if (ok) manager.SaveMeasuredOffset();
         ftp.Disconnect();
+        ftp.OnDisplay = nullptr;
         if (!ok && getenv("MIRROR_TEST_TRACE")) {
             for (const auto& l : lines) fprintf(stderr, "line: %s\n", l.c_str());
             for (const auto& t : questions.Texts()) fprintf(stderr, "asked: %s\n", t.c_str());

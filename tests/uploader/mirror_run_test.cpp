@@ -213,6 +213,41 @@ TEST_F(MirrorRun, UploadKeysRestrictOneRunAndAreConsumed) {
     EXPECT_EQ(TreeOf(remote.path()), TreeOf(local.path()));
 }
 
+TEST_F(MirrorRun, RunLogHoldsTheProfileTheTraceAndEveryListing) {
+    local.write("index.html", "x\n");
+    local.write("cgi/a.cgi", "x\n");
+    Common("LogSave", "1");
+    Profile("Dir", "");
+    Profile("Perm0", local.file("cgi") + "/,75");
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(Run());  // each run starts the file anew
+    const std::string log = testing_support::ReadAll(data.file("log.txt"));
+    const std::string header = "[Profile]Home\r\n// IniFile\r\nLocal:" + local.path() +
+                               "\r\nHost:127.0.0.1\r\nUser:user\r\nHomeDir:\r\nPermission0:" + local.file("cgi") +
+                               "/=075\r\nIgnorePerm=0\r\n// Log\r\n";
+    EXPECT_EQ(log.substr(0, header.size()), header);
+    EXPECT_EQ(log.find("[Profile]", 1), std::string::npos);
+    EXPECT_NE(log.find(">> LIST\r\n"), std::string::npos);
+    const size_t block = log.find("== Dir\r\n");
+    ASSERT_NE(block, std::string::npos);
+    const size_t end = log.find("== Dir\r\n", block + 1);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_NE(log.substr(block, end - block).find(" index.html\r\n"), std::string::npos);
+}
+
+TEST_F(MirrorRun, AbortBetweenEntriesStopsTheRun) {
+    for (int i = 0; i < 5; ++i) local.write("f" + std::to_string(i) + ".html", "x\n");
+    TVtFtp ftp;
+    TItemManager manager("Home", data.file("Skyferry.ini"), ftp, record);
+    int sent = 0;
+    manager.LogLines = [&](const std::string&) {
+        if (++sent == 2) manager.Aborted = true;  // the window's Abort button
+    };
+    EXPECT_FALSE(manager.Run());
+    EXPECT_EQ(sent, 2);
+    EXPECT_EQ(Commands("STOR").size(), 2u);
+}
+
 TEST_F(MirrorRun, MissingLocalFolderIsReportedAndNothingRuns) {
     Profile("Local", local.file("nowhere"));
     TVtFtp ftp;

@@ -94,6 +94,7 @@ void THtmlImporter::ImportPage(project::TItemPage& page, const std::string& path
     page.body = records.SaveToStream();
     if (const commands::TCbrdHead* head = records.FindHead()) page.SetComment(head->Title);
     scope.importedPages.push_back(page.Id());
+    scope.pageFiles[path] = page.Id();
     if (!scope_) ResolvePageLinks(factory_, scope.importedPages);
 }
 
@@ -114,7 +115,10 @@ TDropResult THtmlImporter::TakeDroppedFiles(project::TItem* target, const std::v
             if (onFile) onFile(common::ExtractFileName(file));
             try {
                 project::TItemKind kind = project::KindOfName(file, common::FileExists(file));
-                if (factory_.TakeFile(target, baseDir, file, kind, scope.answer)) ++result.taken;
+                // A file a page of this drop took in already counts as taken.
+                if (factory_.TakeFile(target, baseDir, file, kind, scope.answer) || ItemWithSource(factory_, scope, file)) {
+                    ++result.taken;
+                }
             } catch (const common::TUserError& e) {
                 ++result.failed;
                 platform::Services().questions->Warn(e.what());

@@ -60,6 +60,9 @@ int32_t TReferenceImporter::Take(const std::string& address, const std::string& 
         project::TItem* target = owner_ ? owner_->Parent() : nullptr;
         if (owner_ && owner_->IsFolderKind()) target = owner_;
         item = factory_->TakeFile(target, common::IncludeTrailingSlash(directory), *file, kind, scope_.answer);
+        // Taken in earlier in this operation (under another spelling, or
+        // before the drop reached it): the item that has it.
+        if (!item) item = ItemWithSource(*factory_, scope_, *file);
     } else if (!asWritten.empty()) {
         item = factory_->TakeUrl(asWritten, kind);
     }
@@ -75,6 +78,18 @@ void TReferenceImporter::GiveAlt(int32_t id, const std::string& alt) {
     } else {
         item->SetComment(alt);
     }
+}
+
+project::TItem* ItemWithSource(const project::TItemFactory& factory, const TImportScope& scope,
+                               const std::string& path) {
+    if (auto page = scope.pageFiles.find(path); page != scope.pageFiles.end()) {
+        if (project::TItem* item = factory.ItemById(page->second)) return item;
+    }
+    for (int i = 0; i < factory.Count(); ++i) {
+        project::TItem* item = factory.Items(i);
+        if (!item->InUrlTree() && item->GetSourcePath() == path) return item;
+    }
+    return nullptr;
 }
 
 }  // namespace html

@@ -4,6 +4,7 @@
 // page (folders mirrored), anything else becomes an item of the URL folder.
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct TImportScope {
     std::string rootFolder;
     project::TIntakeAnswer answer = project::TIntakeAnswer::Ask;
     std::vector<int32_t> importedPages;  // for resolving their links at the end
+    std::unordered_map<std::string, int32_t> pageFiles;  // file read -> its page
     int substituted = 0;                 // characters the encodings could not hold
 };
 
@@ -49,5 +51,10 @@ private:
     project::TItem* owner_;
     TImportScope& scope_;
 };
+
+// The item that stands for a file on disk: a page read from it in this
+// operation, or an item with it as source path; null when none.
+project::TItem* ItemWithSource(const project::TItemFactory& factory, const TImportScope& scope,
+                               const std::string& path);
 
 }  // namespace html

@@ -40,11 +40,21 @@ std::string ReadHead(const std::string& path, size_t count) {
     return bytes;
 }
 
+TColumn* ColumnOf(const TGlyph& g) { return g.Parent() != nullptr ? g.Parent()->EnclosingColumn() : nullptr; }
+
+// Text beside a float flows around it: rows from the float's on need layout.
+void MarkFloatRowsDirty(TGlyph& g) {
+    TColumn* column = ColumnOf(g);
+    const TRow* row = g.EnclosingRow();
+    if (column != nullptr && row != nullptr) column->MarkDirtyFrom(*row);
+}
+
 void NotifyFloatChange(TGlyph& g, bool wasFloat) {
-    TColumn* column = g.Parent() != nullptr ? g.Parent()->EnclosingColumn() : nullptr;
+    TColumn* column = ColumnOf(g);
     if (column == nullptr || wasFloat == IsFloating(g)) return;
     if (IsFloating(g)) column->AddFloat(g);
     else column->RemoveFloat(g);
+    MarkFloatRowsDirty(g);
 }
 
 // A 4-pixel inverted frame inset by 2 around a grabbed object.
@@ -105,7 +115,9 @@ void TImg::ReloadImage() {
 }
 
 void TImg::SizeChanged() {
+    const TSize before{width_, height_};
     RecomputeSize();
+    if (IsFloating(*this) && !(before == TSize{width_, height_})) MarkFloatRowsDirty(*this);
     Invalidate();
     RelayoutRow();
 }

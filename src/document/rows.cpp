@@ -359,6 +359,13 @@ int TColumn::InsetY() const {
     return marginTop_ >= 0 ? marginTop_ : 15;
 }
 
+void TColumn::MarkDirtyFrom(const TRow& row) {
+    const int top = std::max(row.Top(), 0);
+    DirtyTop = DirtyTop < 0 ? top : std::min(DirtyTop, top);
+    DirtyBottom = INT32_MAX;
+    needsLayout_ = true;
+}
+
 void TColumn::Layout() {
     const TGlyphControl& c = Control();
     if (c.Flags.Frozen || c.Flags.Offscreen || layoutLocked_) return;

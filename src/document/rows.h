@@ -143,7 +143,9 @@ public:
     void SetLayoutLocked(bool b) override { layoutLocked_ = b; }
     bool NeedsLayout() const override { return needsLayout_; }
     void SetNeedsLayout(bool b) override { needsLayout_ = b; }
-    int DirtyTop = -1, DirtyBottom = 0;
+    int DirtyTop = -1, DirtyBottom = 0;  // pixels; DirtyTop -1 none
+    // Rows from `row` down meet changed floats and are laid out again.
+    void MarkDirtyFrom(const TRow& row);
     void Layout() override;
     void RelayoutAll() override;
     TGlyph* HitTest(TPoint p, bool floats, bool caretMode, bool strict) override;

@@ -163,6 +163,13 @@ TEST_F(GlyphTest, FloatListFollowsImagesInAndOutOfTheColumn) {
     body->SplitRow(0, 1, bkEndOfParagraph);  // the image moves to the new row
     EXPECT_THAT(*body->FloatList(), ElementsAre(image));
     ExpectSound();
+    // Resizing a float marks the rows from its own down for layout.
+    Row(1).SetBounds(0, 40, 100, 20);
+    body->DirtyTop = -1;
+    body->SetNeedsLayout(false);
+    image->SetSpecifiedSize({30, 30});
+    EXPECT_EQ(body->DirtyTop, 40);
+    EXPECT_TRUE(body->NeedsLayout());
     image->SetAlign(5);
     EXPECT_TRUE(body->FloatList()->empty());
     image->SetAlign(2);

@@ -367,7 +367,9 @@ TVtFtp::TTransferOutcome TVtFtp::Transfer(std::string_view command, const std::s
     }
     TFtpReply reply;
     if (!control.Command(command, argument, reply)) return TTransferOutcome::Refused;
-    if (reply.IsSuccess()) return TTransferOutcome::Done;  // nothing to move (an empty listing)
+    // Some servers answer LIST of an empty directory at once; a file
+    // transfer without its preliminary reply moved nothing.
+    if (reply.IsSuccess() && command == "LIST") return TTransferOutcome::Done;
     if (!reply.IsPreliminary()) return TTransferOutcome::Refused;
     if (!data.Establish(error)) {
         Display(error);

@@ -2,11 +2,15 @@
 
 #include <sstream>
 
+#include "commands/command.h"
+
 namespace view_test {
 
 TRecordingLayer::TRecordingLayer() : previous_(view::CommandLayer()) {
     view::TCommandLayer layer;
-    layer.create = [](THtmlControl&) { return static_cast<commands::TCommandList*>(nullptr); };
+    // A real list that runs nothing: the control only needs one to issue.
+    layer.create = [](THtmlControl& control) { return new commands::TCommandList(&control); };
+    layer.destroy = [](commands::TCommandList* list) { delete list; };
     layer.execute = [this](commands::TCommandList&, int code, const view::TCommandArgs& args) {
         TIssued issued{code, args.Value, {}, args.Records != nullptr ? args.Records->Count() : -1};
         if (args.Words != nullptr) issued.words = args.Words->Codes();

@@ -424,6 +424,32 @@ TEST(FtpListing, AnyLayoutAndEncodingTheServerSends) {
     EXPECT_EQ(f.questions.Asked()[0].icon, platform::TIcon::Warning);
 }
 
+TEST(FtpListing, EntriesWithATimeOfDayTakeTheYearFromTheInjectedClock) {
+    TempDir listings;
+    const std::string file = listings.write(
+        "times.txt", "-rw-r--r--   1 owner    group          10 Dec  3 10:00 december.txt\r\n"
+                     "-rw-r--r--   1 owner    group          10 Jun  1 08:30 june.txt\r\n");
+    FtpFixture f(true, {"listing=" + file});
+    platform::TManualClock clock;
+    struct tm mid2005 {};
+    mid2005.tm_year = 2005 - 1900;
+    mid2005.tm_mon = 5;
+    mid2005.tm_mday = 15;
+    mid2005.tm_hour = 12;
+    clock.now = timegm(&mid2005);
+    f.ftp.Clock = &clock;
+    ASSERT_TRUE(f.Connect());
+    std::string dir;
+    TVtFileList list;
+    ASSERT_TRUE(f.ftp.List(dir, list));
+    ASSERT_EQ(list.Count(), 2);
+    double december = 0, june = 0;
+    ASSERT_TRUE(EncodeDateTime(2004, 12, 3, 10, 0, december));  // a later month: last year
+    ASSERT_TRUE(EncodeDateTime(2005, 6, 1, 8, 30, june));
+    EXPECT_EQ(list.Items(0).Time, december);
+    EXPECT_EQ(list.Items(1).Time, june);
+}
+
 TEST(FtpListing, OnlyDotEntriesGiveAnEmptyListAndSuccess) {
     TempDir listings;
     const std::string file = listings.write(

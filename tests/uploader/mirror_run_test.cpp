@@ -329,6 +329,7 @@ TEST_F(MirrorRun, UnreadableLocalFolderFailsTheRunAndDeletesNothingBelowIt) {
         return manager.Run();
     });
     EXPECT_FALSE(ok);
+    EXPECT_TRUE(common::FileExists(remote.file("index.html")));  // the run did get going
     EXPECT_TRUE(common::FileExists(remote.file("private/secret.html")));
     EXPECT_TRUE(common::FileExists(remote.file("private/more.html")));
     EXPECT_TRUE(Commands("DELE").empty());

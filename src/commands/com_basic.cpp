@@ -132,15 +132,19 @@ TComInput::TComInput(TCommandList& list, int code) : TComBasic(list) {
 int32_t TComInput::Size() const { return fixedSize_ + (replaced_ != nullptr ? replaced_->Size() : 0); }
 
 void TComInput::Execute(bool first) {
-    if (replaced_ != nullptr)
-        replaced_->Execute(first);
-    else
-        RestoreCaret();
     TEditOps ops = Ops();
-    const int start = ops.CaretOffset();
-    caretParagraph_ = ops.ParagraphAt(start);
-    Insert();
-    inserted_ = {start, ops.CaretOffset()};
+    int start = caretOffset_;
+    if (replaced_ != nullptr) {
+        replaced_->Execute(first);
+        start = ops.CaretOffset();
+    } else if (!first) {
+        RestoreCaret();
+    }
+    // (On the first run the caret is still where the command found it.)
+    const document::TRow* row = Ctl().Current != nullptr ? Ctl().Current->EnclosingRow() : nullptr;
+    if (row == nullptr) throw TCommandError("no caret");
+    caretParagraph_ = row->Paragraph();
+    inserted_ = {start, start + Insert()};
     ops.RelayoutAround(Ctl().Current);
 }
 
@@ -184,7 +188,10 @@ TComInputAscii::TComInputAscii(TCommandList& list, uint16_t code) : TComInput(li
     fixedSize_ = 10;
 }
 
-void TComInputAscii::Insert() { InsertTypedChar(Ctl(), code_); }
+int TComInputAscii::Insert() {
+    InsertTypedChar(Ctl(), code_);
+    return 1;
+}
 
 TComInputWords::TComInputWords(TCommandList& list, std::vector<uint16_t> codes)
     : TComInput(list, cmInputWords), codes_(std::move(codes)) {
@@ -195,8 +202,9 @@ int32_t TComInputWords::Size() const {
     return TComInput::Size() + 2 * static_cast<int32_t>(codes_.size()) + 8;
 }
 
-void TComInputWords::Insert() {
+int TComInputWords::Insert() {
     for (uint16_t code : codes_) InsertTypedChar(Ctl(), code);
+    return static_cast<int>(codes_.size());
 }
 
 TComInputReturn::TComInputReturn(TCommandList& list, int kind) : TComInput(list, cmInputReturn), kind_(kind) {
@@ -204,7 +212,7 @@ TComInputReturn::TComInputReturn(TCommandList& list, int kind) : TComInput(list,
     if (kind_ < document::bkEndOfParagraph || kind_ > document::bkClearAll) kind_ = document::bkBreak;
 }
 
-void TComInputReturn::Insert() {
+int TComInputReturn::Insert() {
     TGlyph* caret = Ctl().Current;
     auto* row = dynamic_cast<document::TRow*>(caret->Parent());
     auto* column = row != nullptr ? dynamic_cast<document::TColumn*>(row->Parent()) : nullptr;
@@ -213,6 +221,7 @@ void TComInputReturn::Insert() {
     column->SplitRow(column->IndexOf(row), row->IndexOf(caret), kind_);
     Ops().RelayoutAround(old);
     Ops().RelayoutAround(row->LastChild());
+    return 1;
 }
 
 // ================= elements =================
@@ -224,7 +233,7 @@ TComInputElement::TComInputElement(TCommandList& list, int code, uint8_t kind, i
 
 int32_t TComInputElement::Size() const { return TComInput::Size() + static_cast<int32_t>(text_.size()); }
 
-void TComInputElement::Insert() {
+int TComInputElement::Insert() {
     TGlyph* glyph = CreateGlyph();
     switch (kind_) {
         case 2:
@@ -248,6 +257,7 @@ void TComInputElement::Insert() {
         default:
             break;
     }
+    return 1 + glyph->PositionCount();
 }
 
 }  // namespace commands

@@ -84,8 +84,9 @@ public:
     virtual document::TGlyph* CreateGlyph();
 
 protected:
-    // The insertion itself, before the caret glyph.
-    virtual void Insert() = 0;
+    // The insertion itself, before the caret glyph; answers how many
+    // positions went in.
+    virtual int Insert() = 0;
     // Kind of the record whose glyph CreateGlyph makes (255: none).
     virtual uint8_t GlyphKind() const { return 255; }
     int32_t fixedSize_ = 8;
@@ -99,7 +100,7 @@ public:
     TComInputAscii(TCommandList& list, uint16_t code);
 
 protected:
-    void Insert() override;
+    int Insert() override;
     uint16_t code_;
 };
 
@@ -109,7 +110,7 @@ public:
     int32_t Size() const override;
 
 protected:
-    void Insert() override;
+    int Insert() override;
     std::vector<uint16_t> codes_;
 };
 
@@ -118,7 +119,7 @@ public:
     TComInputReturn(TCommandList& list, int kind);
 
 protected:
-    void Insert() override;
+    int Insert() override;
     int kind_;
 };
 
@@ -131,7 +132,7 @@ public:
     int32_t Size() const override;
 
 protected:
-    void Insert() override;
+    int Insert() override;
     uint8_t GlyphKind() const override { return kind_; }
     uint8_t kind_;
     int32_t itemId_;

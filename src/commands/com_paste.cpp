@@ -14,9 +14,9 @@ TComPasteRecords::TComPasteRecords(TCommandList& list, int code) : TComInput(lis
 
 int32_t TComPasteRecords::Size() const { return TComInput::Size() + records_.TotalSize(); }
 
-void TComPasteRecords::Insert() {
+int TComPasteRecords::Insert() {
     TEditOps ops = Ops();
-    ops.InsertRecordsAt(ops.CaretOffset(), records_);
+    return ops.InsertRecordsAt(ops.CaretOffset(), records_).Length();
 }
 
 // ================= the clipboard =================
@@ -34,7 +34,11 @@ void PlainTextToRecords(const std::string& text, int codePage, bool noHalf, TCbr
     out.AppendPlainText(lines, codePage, noHalf);
 }
 
-TComPaste::TComPaste(TCommandList& list) : TComPasteRecords(list, cmPaste) {
+TComPaste::TComPaste(TCommandList& list, const TCbrdList* read) : TComPasteRecords(list, cmPaste) {
+    if (read != nullptr) {
+        records_.Assign(*read);
+        return;
+    }
     view::THtmlControl& c = Ctl();
     platform::IClipboard* clipboard = platform::Services().clipboard;
     if (clipboard == nullptr) return;

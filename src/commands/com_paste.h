@@ -18,15 +18,16 @@ public:
     TCbrdList& Records() { return records_; }
 
 protected:
-    void Insert() override;
+    int Insert() override;
     TCbrdList records_;
 };
 
 // The clipboard: the private record format, else its plain text, where a
 // line feed (the line end of Linux programs) is a line break like CR LF.
+// A caller that has read the clipboard already hands its records over.
 class TComPaste : public TComPasteRecords {
 public:
-    explicit TComPaste(TCommandList& list);
+    explicit TComPaste(TCommandList& list, const TCbrdList* read = nullptr);
 };
 
 // Clipboard text to records: CR LF, CR and LF each end a line.

@@ -42,7 +42,7 @@ struct TCommandParams {
     std::vector<uint16_t> Codes;             // input-method result
     std::vector<std::string> Lines;          // image map lines
     std::shared_ptr<const TCbrd> Settings;   // new settings of an element, as its record
-    const TCbrdList* Records = nullptr;      // records for a direct paste (copied)
+    const TCbrdList* Records = nullptr;      // records to paste (copied)
 };
 
 class TCommand {

@@ -42,7 +42,7 @@ enum TCommandCode : int {
     cmTableSort = 32,
     cmTableMove = 33,
     cmCut = 34,
-    cmPaste = 35,            // reads the clipboard
+    cmPaste = 35,            // Records as read from the clipboard, or it reads the clipboard
     cmPasteFile = 36,        // Text: file name (UTF-8 path)
     cmPasteTag = 37,         // Text: HTML text
     cmMove = 38,             // Value: target document offset

@@ -118,7 +118,7 @@ std::unique_ptr<TCommand> CreateCommand(TCommandList& list, int code, const TCom
         case cmChangeRetType:
             return IfValid(std::make_unique<TComChangeRetType>(list, params.Value));
         case cmPaste:
-            return std::make_unique<TComPaste>(list);
+            return std::make_unique<TComPaste>(list, params.Records);
         case cmPasteFile:
         case cmPasteTag:
             if (!HasFragmentBuilder()) return nullptr;

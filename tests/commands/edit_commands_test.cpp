@@ -173,15 +173,23 @@ TEST_F(PasteTest, PlainTextLineEndsOfEveryKindBecomeLineBreaks) {
         {"ab\rcd", "ab<br>"},
         {"a\tb", "a"},  // a tab is dropped: "ab" then the row goes on
     };
-    for (const TCase& c : cases) {
-        Open("plain.page");
-        const std::string before = Stream();
-        clipboard.SetData({{"", c.text}});
-        Caret(0);
-        ASSERT_TRUE(Run(cmPaste));
-        EXPECT_EQ(RowText(0).substr(0, c.row0.size()), c.row0) << c.text;
-        List().Undo();
-        EXPECT_EQ(Stream(), before) << c.text;
+    // Through the command reading the clipboard, and through the control's
+    // paste, which reads it first and hands the records over.
+    for (bool throughControl : {false, true}) {
+        for (const TCase& c : cases) {
+            Open("plain.page");
+            const std::string before = Stream();
+            clipboard.SetData({{"", c.text}});
+            Caret(0);
+            if (throughControl)
+                C().Paste();
+            else
+                ASSERT_TRUE(Run(cmPaste));
+            ASSERT_EQ(List().Count(), 1);
+            EXPECT_EQ(RowText(0).substr(0, c.row0.size()), c.row0) << c.text;
+            List().Undo();
+            EXPECT_EQ(Stream(), before) << c.text;
+        }
     }
 }
 

@@ -90,6 +90,7 @@ TFormConfig::TFormConfig(const TSettings& settings, const TShortcutSet& shortcut
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName("PageControl");
+    tabs_->setUsesScrollButtons(false);  // every tab in sight: the dialog is made wide enough
     BuildPageTab();
     BuildKeyboardTab();
     BuildExtEditorTab();
@@ -112,6 +113,7 @@ TFormConfig::TFormConfig(const TSettings& settings, const TShortcutSet& shortcut
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
     layout->addWidget(buttons);
+    resize(std::max(sizeHint().width(), 720), sizeHint().height());
 }
 
 // ---- building blocks: each control shows its variable now and writes it back on OK
@@ -252,6 +254,7 @@ void TFormConfig::BuildPageTab() {
     size->addWidget(columns);
     size->addWidget(new QLabel("x", page));
     size->addWidget(lines);
+    size->addStretch();
     form->addRow(Label(page, "iﾓｰﾄﾞ画面領域(&O)：", columns), size);
     stores_.push_back([columns, lines](TSettings& s) { s.iModeSize = IModeSize(columns->value(), lines->value()); });
     AddCheck(form, "CheckIModeNoView", "iﾓｰﾄﾞ表示はﾚｲｱｳﾄ時のみ(&D)", &TSettings::iModeNoView);
@@ -531,6 +534,8 @@ void TFormConfig::FillEncodingGrid() {
                                  FromSjis(f.fixedFont),   QString::number(f.codePage), QString::number(f.charset)};
         for (int column = 0; column < 6; ++column) gridEncode_->setItem(row, column, new QTableWidgetItem(cells[column]));
     }
+    gridEncode_->resizeColumnsToContents();
+    gridEncode_->resizeRowsToContents();
 }
 
 // Row -1 adds an entry. An entry named like another one takes that one's place.

@@ -99,6 +99,16 @@ void TFolderItem::ListChildren(TTreeContext& context) {
     ::closedir(dir);
 }
 
+std::vector<const TItem*> TFolderItem::UploadOrder() const {
+    std::vector<const TItem*> order;
+    for (const auto& child : Children) order.push_back(child.get());
+    const TAsciiExts& exts = Manager.Engine().AsciiExts;
+    std::stable_partition(order.begin(), order.end(), [&](const TItem* item) {
+        return item->IsFolder() || exts.IsAscii(item->LocalPath, true);
+    });
+    return order;
+}
+
 bool TFolderItem::Update() {
     try {
         return UpdatePasses();
@@ -140,13 +150,16 @@ bool TFolderItem::UpdatePasses() {
         if (!m.OfferDeletion(dir, entry)) return true;
     }
 
-    // Upload pass: create folders, send files, set permissions.
-    for (const auto& child : Children) {
+    // Upload pass: create folders, send files, set permissions. The file
+    // system gives no meaningful order, so files going in ASCII mode (the
+    // mode a listing leaves the connection in) go first and the mode changes
+    // at most once per folder instead of at nearly every file.
+    for (const TItem* child : UploadOrder()) {
         if (m.Aborted) return false;
         if (m.IsExcluded(dir, child->RemoteName, child->IsFolder())) continue;
         std::string currentPerm;
         if (child->IsFolder()) {
-            if (static_cast<const TFolderItem&>(*child).IsLoop()) continue;
+            if (static_cast<const TFolderItem*>(child)->IsLoop()) continue;
             if (!remoteDirs.count(child->RemoteName) && !m.CreateRemoteDir(dir, *child)) return true;
         } else {
             const auto remote = remoteFiles.find(child->RemoteName);

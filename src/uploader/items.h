@@ -67,6 +67,7 @@ public:
 private:
     void ListChildren(TTreeContext& context);
     bool UpdatePasses();
+    std::vector<const TItem*> UploadOrder() const;
 
     bool unreadable_ = false;
     bool loop_ = false;

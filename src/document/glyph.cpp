@@ -174,6 +174,8 @@ void TGlyph::TakeChildren(TGlyph&, int) { throw TGlyphError("can't assign!"); }
 
 // ---- drawing ----
 
+platform::ICanvas* TGlyph::Canvas() const { return control_->Canvas(); }
+
 bool TGlyph::IsInView() const {
     if (parent_ == nullptr) return true;
     const platform::TRect r = AbsoluteRect();
@@ -210,6 +212,26 @@ TGlyph* TGlyph::HitTest(TPoint p, bool, bool, bool strict) {
 bool TGlyph::ContainsPoint(TPoint p) const {
     const platform::TRect r = AbsoluteRect();
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+void TGlyph::MouseDown(TPoint p) {
+    if (!ContainsPoint(p)) return;
+    control_->GrabObject(*this);
+    control_->SetMouseCursor(TCursorKind::Arrow);
+    control_->ObjectDragging = false;
+}
+
+void TGlyph::MouseMove(TPoint p) {
+    if (!control_->MouseIsDown || control_->GrabbedObject() != this) return;
+    control_->ObjectDragging = true;
+    control_->SetMouseCursor(TCursorKind::Drag);
+    control_->ShowDropPosition(p);
+}
+
+void TGlyph::MouseUp(TPoint) {
+    if (!control_->ObjectDragging) return;
+    control_->ObjectDragging = false;
+    control_->SetPendingMove();
 }
 
 bool TGlyph::CanGrab() const { return !IsCell() && control_->IsSelected(*this); }

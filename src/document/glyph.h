@@ -74,6 +74,7 @@ public:
     bool IsChar() const { return Class() == TGlyphClass::Char; }
 
     TGlyphControl& Control() const { return *control_; }
+    platform::ICanvas* Canvas() const;
     TGlyph* Parent() const { return parent_; }
     // Only composites and tables set it, when they take a child.
     void SetParent(TGlyph* parent) { parent_ = parent; }
@@ -168,9 +169,11 @@ public:
     virtual TGlyph* HitTest(TPoint p, bool floats, bool caretMode, bool strict);
     virtual bool ContainsPoint(TPoint p) const;
     virtual bool CanGrab() const;
-    virtual void MouseDown(TPoint p) { (void)p; }
-    virtual void MouseUp(TPoint p) { (void)p; }
-    virtual void MouseMove(TPoint p) { (void)p; }
+    // Without handles: a press inside grabs the glyph, a move with the
+    // button down shows where it would drop, the release leaves the move.
+    virtual void MouseDown(TPoint p);
+    virtual void MouseUp(TPoint p);
+    virtual void MouseMove(TPoint p);
     virtual void EditProperties() {}
 
     // ---- character attributes and search ----

@@ -121,6 +121,8 @@ public:
     // ---- dragging a grabbed object ----
     bool MouseIsDown = false;   // the left button is held
     bool HandleHover = false;   // the mouse is over the grabbed object
+    bool ObjectDragging = false;  // a grabbed object is being dragged
+    virtual void GrabObject(TGlyph& glyph) { (void)glyph; }
     virtual void SetMouseCursor(TCursorKind kind) { (void)kind; }
     virtual void ShowStatus(const std::string& text) { (void)text; }
     // The rubber band of a resize, drawn inverted (drawing it again removes it).

@@ -116,6 +116,11 @@ void TRow::RelayoutAll() {
     Layout();
 }
 
+void TRow::RefreshImages() {
+    TComposite::RefreshImages();
+    Layout();
+}
+
 // ---- structure ----
 
 TReturn* TRow::FinalReturn() const {

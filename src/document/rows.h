@@ -55,6 +55,7 @@ public:
     void SetAvailableWidthQuiet(int w) override;
     void Layout() override;
     void RelayoutAll() override;
+    void RefreshImages() override;
     int MinWidth() const override { return minWidth_; }
     void SetMinWidth(int w) override { minWidth_ = w; }
     int MaxWidth() const override { return maxWidth_; }

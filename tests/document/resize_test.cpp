@@ -105,3 +105,35 @@ TEST_F(ResizeTest, AClickWithoutMovingChangesNothing) {
 
 }  // namespace
 }  // namespace glyph_test
+
+namespace glyph_test {
+namespace {
+
+// Marks and other glyphs without handles can only be grabbed and moved.
+TEST_F(ResizeTest, GlyphsWithoutHandlesAreGrabbedAndDragged) {
+    struct TGrab : Mouse {
+        using Mouse::Mouse;
+        void GrabObject(TGlyph& g) override { grabbed = &g; }
+    } grab(metrics, &items);
+    auto row = TRow::CreateEmpty(grab, bkEndOfColumn);
+    auto mark = std::make_unique<TMark>(grab);
+    TMark& m = *mark;
+    row->Insert(0, std::move(mark));
+    m.SetBounds(0, 0, 16, 16);
+    m.MouseDown({50, 50});  // outside
+    EXPECT_EQ(grab.grabbed, nullptr);
+    m.MouseDown({5, 5});
+    EXPECT_EQ(grab.grabbed, &m);
+    m.MouseUp({5, 5});  // a click: no move
+    EXPECT_EQ(grab.pendingMoves, 0);
+    grab.MouseIsDown = true;
+    m.MouseMove({40, 8});
+    grab.MouseIsDown = false;
+    m.MouseUp({40, 8});
+    EXPECT_EQ(grab.drops, 1);
+    EXPECT_EQ(grab.pendingMoves, 1);
+    EXPECT_EQ(grab.cursors.back(), TCursorKind::Drag);
+}
+
+}  // namespace
+}  // namespace glyph_test

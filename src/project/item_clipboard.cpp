@@ -86,6 +86,7 @@ void TItemFactory::PasteClipText(TItem* target, std::string_view text) {
         }
     }
 
+    InvalidateChildren();
     auto sections = FindPageSections(lines);
     TIdPairs pairs;
     std::vector<TItem*> order;

@@ -67,7 +67,20 @@ TItem* TItemFactory::Append(std::unique_ptr<TItem> item) {
     TItem* raw = item.get();
     items_.push_back(std::move(item));
     Index(raw);
+    // The newest item is the last of its siblings in list order.
+    if (childrenValid_) children_[raw->parent_].push_back(raw);
     return raw;
+}
+
+const std::vector<TItem*>& TItemFactory::ChildList(const TItem* parent) const {
+    if (!childrenValid_) {
+        children_.clear();
+        for (const auto& p : items_) children_[p->parent_].push_back(p.get());
+        childrenValid_ = true;
+    }
+    static const std::vector<TItem*> kNone;
+    auto it = children_.find(parent);
+    return it == children_.end() ? kNone : it->second;
 }
 
 std::unique_ptr<TItem> TItemFactory::Detach(TItem* item) {
@@ -76,12 +89,23 @@ std::unique_ptr<TItem> TItemFactory::Detach(TItem* item) {
     std::unique_ptr<TItem> owned = std::move(*it);
     items_.erase(it);
     Unindex(item);
+    if (childrenValid_) {
+        auto& siblings = children_[item->parent_];
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), item), siblings.end());
+        // A later item may be made at the same address.
+        auto own = children_.find(item);
+        if (own != children_.end()) {
+            if (own->second.empty()) children_.erase(own);
+            else childrenValid_ = false;
+        }
+    }
     return owned;
 }
 
 void TItemFactory::AttachRaw(TItem* item, TItem* parent) {
     TItem* old = item->parent_;
     item->parent_ = parent;
+    if (old != parent) InvalidateChildren();
     if (old != parent && observer_ && ItemById(item->id_) == item) observer_->ItemMoved(*item, old);
 }
 
@@ -140,42 +164,56 @@ TItem* TItemFactory::NewOfKind(TItemKind kind, TItem* parent) {
 
 // ---------------------------------------------------------------- children and names
 
+namespace {
+
+// SameText, answered at once for the common cases: names of another
+// length, or with a byte that differs by more than letter case, are
+// different whatever the double-byte rules say; the rest goes to SameText.
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    bool caseOnly = false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x == y) continue;
+        if ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z') return false;
+        caseOnly = true;
+    }
+    return !caseOnly || common::SameText(a, b);
+}
+
+}  // namespace
+
 int TItemFactory::ChildCount(const TItem* item) const {
-    return static_cast<int>(std::count_if(items_.begin(), items_.end(),
-                                          [&](const auto& p) { return p->parent_ == item && item; }));
+    return item ? static_cast<int>(ChildList(item).size()) : 0;
 }
 
 TItem* TItemFactory::Child(const TItem* item, int n) const {
-    for (const auto& p : items_) {
-        if (item && p->parent_ == item && n-- == 0) return p.get();
-    }
-    return nullptr;
+    if (!item || n < 0) return nullptr;
+    const auto& list = ChildList(item);
+    return static_cast<size_t>(n) < list.size() ? list[static_cast<size_t>(n)] : nullptr;
 }
 
 std::vector<TItem*> TItemFactory::Children(const TItem* folder) const {
-    std::vector<TItem*> list;
-    if (!folder) return list;
-    for (const auto& p : items_) {
-        if (p->parent_ == folder) list.push_back(p.get());
-    }
-    return list;
+    if (!folder) return {};
+    return ChildList(folder);
 }
 
 bool TItemFactory::SiblingExists(const TItem* item, const TItem* parent, std::string_view name) const {
     // Homes are compared with homes only; the URL folder's fixed name is
     // no home's business.
     bool homes = !parent;
-    for (const auto& p : items_) {
-        if (p.get() == item || p->parent_ != parent) continue;
+    for (TItem* p : ChildList(parent)) {
+        if (p == item) continue;
         if (homes && p->Kind() != TItemKind::Home) continue;
-        if (common::SameText(p->name_, name)) return true;
+        if (SameName(p->name_, name)) return true;
     }
     return false;
 }
 
 TItem* TItemFactory::FindChild(const TItem* parent, std::string_view name) const {
-    for (const auto& p : items_) {
-        if (p->parent_ == parent && common::SameText(p->name_, name)) return p.get();
+    for (TItem* p : ChildList(parent)) {
+        if (SameName(p->name_, name)) return p;
     }
     return nullptr;
 }
@@ -209,11 +247,11 @@ void TItemFactory::MoveItem(TItem* item, TItem* target) {
 void TItemFactory::DestroyOne(TItem* item) {
     if (observer_) observer_->ItemRemoving(*item);
     if (item->Kind() == TItemKind::Page && hooks_.closePage) hooks_.closePage(item->id_);
-    std::unique_ptr<TItem> owned = Detach(item);
     // Anything still pointing here (a damaged tree) now points nowhere.
-    for (const auto& p : items_) {
-        if (p->parent_ == item) p->parent_ = nullptr;
-    }
+    std::vector<TItem*> orphans = ChildList(item);
+    for (TItem* p : orphans) p->parent_ = nullptr;
+    if (!orphans.empty()) InvalidateChildren();
+    std::unique_ptr<TItem> owned = Detach(item);
 }
 
 void TItemFactory::DeleteItem(TItem* item) {
@@ -236,6 +274,7 @@ void TItemFactory::RemoveAllItems() {
     }
     items_.clear();
     byId_.clear();
+    InvalidateChildren();
     Append(std::move(url));
     nextId_ = 1;
     takenIn_.clear();
@@ -303,6 +342,7 @@ TItem* TItemFactory::ChangeKind(TItem* item, TItemKind kind) {
     TItem* raw = fresh.get();
     items_[index] = std::move(fresh);
     Index(raw);
+    InvalidateChildren();
     if (observer_) observer_->ItemAdded(*raw);
     MarkChanged();
     return raw;
@@ -337,6 +377,7 @@ void TItemFactory::AttachByStoredParents(std::vector<TItem*> pending, TItem* fal
             TItem* broken = still.front();
             while (walked.insert(broken).second) broken = broken->parent_;
             broken->parent_ = fallback;
+            InvalidateChildren();
             waiting.erase(broken);
             order.push_back(broken);
             still.erase(std::find(still.begin(), still.end(), broken));

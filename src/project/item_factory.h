@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "project/item_observer.h"
@@ -44,6 +45,10 @@ struct TProjectHooks {
     std::function<std::string(TItemPage& page, const std::string& body, int version, bool& damaged)> upgradeBody;
     // Turns links to `items` into addresses (`toUrl`) or removes them.
     std::function<void(const std::vector<TItem*>& items, bool toUrl)> unlinkAll;
+    // After a rename, a move or an address change of `items` (asked first):
+    // referring pages are marked for output and typed addresses that name
+    // the items become item links.
+    std::function<void(const std::vector<TItem*>& items)> updateReferrers;
     // Closes the page's editor window, storing its content first.
     std::function<void(int32_t pageId)> closePage;
     // The length of the page's HTML (0 when it cannot be built).
@@ -201,7 +206,16 @@ private:
     std::unordered_map<int32_t, TItem*> byId_;
     TItemUrlFolder* urlFolder_ = nullptr;
     int32_t nextId_ = 1;
-    std::vector<std::string> takenIn_;
+    // Files taken in during the current intake (native paths).
+    std::unordered_set<std::string> takenIn_;
+    // Children of each parent (nullptr: the top) in list order, so that
+    // sibling lookups cost the siblings, not the whole project. Kept in step
+    // by Append and Detach; anything else that moves items drops it, and
+    // it is built again on the next lookup.
+    const std::vector<TItem*>& ChildList(const TItem* parent) const;
+    void InvalidateChildren() { childrenValid_ = false; }
+    mutable std::unordered_map<const TItem*, std::vector<TItem*>> children_;
+    mutable bool childrenValid_ = false;
     bool quiet_ = false;  // no change notices while items are being attached
     TPathContext pathContext_;
 };

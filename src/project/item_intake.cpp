@@ -135,7 +135,7 @@ TItem* TItemFactory::TakeFile(TItem* target, const std::string& baseDir, const s
 
     std::string name = SjisName(fileBase);
     if (TItem* existing = FindChild(target, name)) {
-        if (std::find(takenIn_.begin(), takenIn_.end(), fileName) != takenIn_.end()) return nullptr;
+        if (takenIn_.count(fileName)) return nullptr;
         if (existing->IsFolderKind()) return nullptr;
         std::string current = existing->GetSourcePath();
         bool sameFile = existing->Kind() != TItemKind::Page && !current.empty() && common::FileExists(current) &&
@@ -157,7 +157,7 @@ TItem* TItemFactory::TakeFile(TItem* target, const std::string& baseDir, const s
         if (existing->Kind() == TItemKind::Page && hooks_.closePage) hooks_.closePage(existing->Id());
         existing->SetSourcePath(fileName);
         existing->SetNeedsOutput(true);
-        takenIn_.push_back(fileName);
+        takenIn_.insert(fileName);
         MarkChanged();
         return existing;
     }
@@ -185,7 +185,7 @@ TItem* TItemFactory::TakeFile(TItem* target, const std::string& baseDir, const s
         file->comment = mode == 1 ? name : mode == 2 ? WithoutExtension(name) : std::string();
         NotifyChanged(*item);
     }
-    takenIn_.push_back(fileName);
+    takenIn_.insert(fileName);
     item->SetNeedsOutput(true);
     MarkChanged();
     return item;

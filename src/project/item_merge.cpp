@@ -35,6 +35,8 @@ void TItemFactory::MergeFrom(TItemFactory& other) {
         merged.push_back(owned.get());
         items_.push_back(std::move(owned));
     }
+    InvalidateChildren();
+    other.InvalidateChildren();
     for (auto it = merged.rbegin(); it != merged.rend(); ++it) {
         TItem* item = *it;
         if (SiblingExists(item, item->parent_, item->name_)) item->name_ = UniqueName(item->parent_, item->name_);

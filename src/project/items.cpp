@@ -45,6 +45,16 @@ bool IsUnsafeName(std::string_view name) {
            common::FindChar(name, '\\') != std::string_view::npos;
 }
 
+// A home's name is a section of the uploader's settings file: "Common" is
+// that file's own section, and brackets or line breaks would end the name.
+bool BreaksUploaderSection(std::string_view name) {
+    if (common::SameText(name, "Common")) return true;
+    // By whole characters: "ー" (0x81 0x5B) holds a "[" byte.
+    return common::FindChar(name, '[') != std::string_view::npos ||
+           common::FindChar(name, ']') != std::string_view::npos ||
+           name.find_first_of("\r\n") != std::string_view::npos;
+}
+
 [[noreturn]] void RaiseWithName(const char* pattern, std::string_view sjisName) {
     throw TUserError(common::Format(pattern, {common::SjisToUtf8(sjisName)}));
 }
@@ -267,6 +277,7 @@ void TItemHome::SetName(std::string_view name) {
     // Homes may hold the characters other names may not, but never a name
     // that would leave the package folder.
     if (IsUnsafeName(name)) RaiseWithName(msg::kUnsafeName, name);
+    if (BreaksUploaderSection(name)) RaiseWithName(msg::kBadHomeName, name);
     CheckSiblings(name, msg::kSameHome);
     if (name.empty()) throw TUserError(msg::kEmptyName);
     SetNameRaw(std::string(name));
@@ -413,7 +424,7 @@ std::string TItemFile::GetComment() const { return InUrlTree() ? Name() : commen
 int64_t TItemFile::GetSize() {
     if (cachedSize == 0 && !sourcePath_.empty()) {
         int64_t size = common::FileSize(sourcePath_);
-        if (size > 0) cachedSize = size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
+        if (size > 0) cachedSize = size;
     }
     return cachedSize;
 }

@@ -242,7 +242,7 @@ public:
     void SetSourcePathRaw(std::string path) { sourcePath_ = std::move(path); }
 
     std::string comment;
-    int32_t cachedSize = 0;
+    int64_t cachedSize = 0;  // files may pass 2 GiB
     TDateTime fileTime = 0;
 
 private:

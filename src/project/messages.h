@@ -9,6 +9,9 @@ inline constexpr const char* kSameFile = "同名のﾌｧｲﾙが存在しま�
 inline constexpr const char* kSameFolder = "同名のﾌｫﾙﾀﾞが存在します";
 inline constexpr const char* kSameHome = "同名のﾎｰﾑが存在します";
 inline constexpr const char* kEmptyName = "名前を入力してください";
+// A home name that the uploader's settings file cannot hold as a section
+// ("Common" is its own section; brackets and line breaks end a section name).
+inline constexpr const char* kBadHomeName = "\"%s\"\r\n\r\nこの名前はﾎｰﾑ名として使えません";
 // A name that would leave its folder on disk ("", ".", "..", separators, NUL).
 inline constexpr const char* kUnsafeName = "\"%s\"\r\n\r\nこの名前はﾌｧｲﾙ名として使えません";
 // A name or path that Shift_JIS cannot hold.
@@ -30,6 +33,8 @@ inline constexpr const char* kMoveIntoSub = "移動できません\r\n受け側�
 // Taking files in
 inline constexpr const char* kConfirmCaption = "確認";
 inline constexpr const char* kReplaceQuestion = "\"%s\"は既に存在しています\r\n内容を置き換えますか？";
+// A dropped folder that cannot be listed, or a dropped path that is gone.
+inline constexpr const char* kUnreadableFolder = "\"%s\"\r\n\r\nを読み込めません";
 inline constexpr const char* kLargePageQuestion =
     "ファイル \"%s\" の\r\nファイルサイズが200KBを超えています\r\nサイズの大きなファイルは編集が困難になることが予想されるため\r\nファイルアイテムとして取り込むことをおすすめします\r\n\r\nファイルアイテムとして取り込みますか？";
 

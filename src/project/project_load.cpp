@@ -196,6 +196,7 @@ void TItemFactory::InstallLoaded(std::vector<std::unique_ptr<TItem>> loaded) {
     for (TItem* item : added) {
         item->parent_ = item->Kind() == TItemKind::Home ? nullptr : ItemById(item->storedParentId);
     }
+    InvalidateChildren();
     // Homes first, then every item once its parent is attached.
     std::stable_partition(added.begin(), added.end(), [](TItem* i) { return i->Kind() == TItemKind::Home; });
     AttachByStoredParents(added, nullptr, false);

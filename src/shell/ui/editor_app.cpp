@@ -7,11 +7,11 @@
 #include "platform/qt/qt_text.h"
 #include "platform/registry.h"
 #include "project/project.h"
+#include "project/ui/form_list.h"
 #include "shell/project_file_session.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "shell/ui/form_dock.h"
-#include "shell/ui/form_list.h"
 #include "shell/ui/form_main.h"
 #include "shell/ui/form_splash.h"
 
@@ -47,7 +47,12 @@ void TEditorApp::CreateWindows() {
     main_ = new TFormMain(session_, registry_);
     main_->setAttribute(Qt::WA_DeleteOnClose, false);
     main_->SetUploaderPath(platform::ProgramFolder() + "skyferry");
-    auto* list = new TFormList();
+    if (!project_) {
+        ownProject_ = std::make_unique<project::TProject>();
+        project_ = ownProject_.get();
+    }
+    auto* list = new TFormList(*project_);
+    list->SetMainWindow(main_);
     auto* dock = new TFormDock();
     main_->AdoptWindows(list, dock);
 }
@@ -96,6 +101,7 @@ int RunEditor(const QStringList& args) {
     project::TProject project;
     TProjectFileSession session(project);
     TEditorApp app(session, registry);
+    app.SetProject(project);
     // Item changes made anywhere (file list, pages) mark the project changed
     // in the main window's captions.
     project.SetChangedHandler([&app](bool changed) {

@@ -12,6 +12,10 @@ namespace platform {
 class TRegistry;
 }
 
+namespace project {
+class TProject;
+}
+
 namespace shell::ui {
 
 class TFormMain;
@@ -26,6 +30,9 @@ public:
     ~TEditorApp();
 
     void SetThumbnailLoader(TThumbnailLoader loader) { loadThumbnails_ = std::move(loader); }
+    // The project the file-list window shows (an empty one of its own when
+    // none is given).
+    void SetProject(project::TProject& project) { project_ = &project; }
 
     // Runs the start-up; `args` are the command-line arguments after the
     // program name. The windows are shown when this returns.
@@ -44,6 +51,8 @@ private:
     TThumbnailLoader loadThumbnails_;
     std::unique_ptr<TFormSplash> splash_;
     TFormMain* main_ = nullptr;  // deletes itself when closed
+    project::TProject* project_ = nullptr;
+    std::unique_ptr<project::TProject> ownProject_;
 };
 
 // Everything main() does once QApplication exists; answers the exit code.

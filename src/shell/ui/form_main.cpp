@@ -19,11 +19,11 @@
 #include "platform/qt/qt_text.h"
 #include "platform/registry.h"
 #include "platform/services.h"
+#include "project/ui/form_list.h"
 #include "shell/captions.h"
 #include "shell/settings_store.h"
 #include "shell/ui/form_config.h"
 #include "shell/ui/form_dock.h"
-#include "shell/ui/form_list.h"
 #include "shell/ui/shortcut_keys.h"
 
 namespace shell::ui {
@@ -288,6 +288,7 @@ void TFormMain::BuildFileEditToolbar(QToolBar* bar) {
         QAction* action = bar->addAction(QString::fromUtf8(FindCommand(index)->name.data(),
                                                            static_cast<qsizetype>(FindCommand(index)->name.size())));
         action->setEnabled(false);
+        editButtons_[index] = action;
         if (index == 14) bar->addSeparator();
     }
 }
@@ -324,6 +325,11 @@ void TFormMain::ApplyShortcuts(bool all) {
     if (!all) return;
     if (list_) list_->ApplyShortcuts();
     if (dock_) dock_->ApplyShortcuts();
+}
+
+QAction* TFormMain::EditButton(int index) const {
+    auto it = editButtons_.find(index);
+    return it == editButtons_.end() ? nullptr : it->second;
 }
 
 QAction* TFormMain::CommandAction(int index) const {
@@ -374,6 +380,7 @@ void TFormMain::ReleaseWindows() {
     StorePlacement(list_, "TFormList");
     delete dock_;
     dock_ = nullptr;
+    workingWindow_ = nullptr;
     delete list_;
     list_ = nullptr;
 }

@@ -22,9 +22,13 @@ class TRegistry;
 
 class TFormHtml;  // a page window
 
+namespace project::ui {
+class TFormList;
+}
+
 namespace shell::ui {
 
-class TFormList;
+using TFormList = project::ui::TFormList;
 class TFormDock;
 
 enum class TToolbarId { FileEdit, Item, FileList, Paragraph, Font, Insert, Table, Form };
@@ -45,6 +49,14 @@ public:
     void AdoptWindows(TFormList* list, TFormDock* dock);
     TFormList* ListWindow() const { return list_; }
     TFormDock* DockWindow() const { return dock_; }
+
+    // The copy, cut, paste, undo and redo buttons (command indexes 12, 13,
+    // 14, 10, 11); the window that was used last drives them.
+    QAction* EditButton(int index) const;
+    // The file-list or dock window, whichever the user worked in last
+    // (none before either was activated).
+    void SetWorkingWindow(QWidget* window) { workingWindow_ = window; }
+    QWidget* WorkingWindow() const { return workingWindow_; }
 
     // Services for the other windows.
     void SetStatusText(int panel, const std::string& text);
@@ -126,6 +138,8 @@ private:
     QMenu* openButtonMenu_ = nullptr;
     QList<QAction*> historyActions_;
     QAction* historySeparator_ = nullptr;
+    std::map<int, QAction*> editButtons_;
+    QWidget* workingWindow_ = nullptr;
     TFormList* list_ = nullptr;
     TFormDock* dock_ = nullptr;
     std::string uploaderPath_;

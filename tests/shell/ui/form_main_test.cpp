@@ -16,7 +16,8 @@
 #include "platform/services.h"
 #include "qt_app.h"
 #include "shell/ui/form_dock.h"
-#include "shell/ui/form_list.h"
+#include "project/project.h"
+#include "project/ui/form_list.h"
 #include "shell/ui/form_main.h"
 #include "support/temp_dir.h"
 
@@ -49,7 +50,7 @@ protected:
         testing_support::Application();
         previous = platform::InstallServices({.questions = &questions});
         main = new TFormMain(session, registry, dir.path());
-        list = new TFormList();
+        list = new TFormList(project);
         dock = new TFormDock();
         main->AdoptWindows(list, dock);
         main->show();
@@ -70,6 +71,7 @@ protected:
     platform::TServices previous;
     platform::TRegistry registry;
     TTextSession session;
+    project::TProject project;
     TFormMain* main = nullptr;
     QPointer<TFormList> list;
     QPointer<TFormDock> dock;

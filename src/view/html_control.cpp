@@ -156,6 +156,11 @@ void THtmlControl::LayoutBody() {
 
 void THtmlControl::RelayoutFrom(TGlyph* glyph) {
     if (Flags.Frozen || Flags.Offscreen) return;
+    // The edited row first: measured and broken into lines again.
+    if (TRow* row = glyph != nullptr ? glyph->EnclosingRow() : nullptr) {
+        row->MeasureChars();
+        row->Layout();
+    }
     TColumn* column = glyph != nullptr ? glyph->EnclosingColumn() : Body.get();
     // Outward through the cells of nested tables, as far as sizes change.
     while (column != nullptr && column->IsCell()) {

@@ -168,7 +168,8 @@ public:
     void SetPreview(bool on);
     void SetPickMode(int mode);
     void SetPreviewGeometry(int mode, int charSize, int columns, int lines);
-    // Lays out outward from an edited glyph and reports the body's size.
+    // After an edit: measures and lays out the glyph's row, then works
+    // outward (cells, tables, the body) and reports the body's size.
     void RelayoutFrom(document::TGlyph* glyph);
     void FlushLayouts();
     // The body's top for the capped scroll range (64-bit arithmetic).

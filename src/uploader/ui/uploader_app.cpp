@@ -1,12 +1,21 @@
 #include "uploader/ui/uploader_app.h"
 
 #include <QApplication>
+#include <QLocale>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 
+#include "common/convert.h"
 #include "common/fileutil.h"
 #include "common/paths.h"
 #include "platform/folders.h"
+#include "platform/services.h"
+#include "uploader/profile.h"
+#include "uploader/ui/form_auto.h"
+#include "uploader/ui/form_login.h"
 #include "uploader/ui/form_main.h"
+#include "uploader/ui/uploader_context.h"
 
 namespace uploader::ui {
 
@@ -16,6 +25,42 @@ bool IsTransferRecord(const std::filesystem::path& file) {
     std::string ext = file.extension().string();
     for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
     return ext == ".log";
+}
+
+std::vector<std::string> Strings(const QStringList& args) {
+    std::vector<std::string> out;
+    for (const QString& a : args) out.push_back(a.toStdString());
+    return out;
+}
+
+// The batch questions for as long as the program runs.
+class BatchInstall {
+public:
+    explicit BatchInstall(platform::IQuestions& questions)
+        : previous_(platform::InstallServices({.questions = &questions})) {}
+    ~BatchInstall() { platform::InstallServices({.questions = previous_.questions}); }
+
+private:
+    platform::TServices previous_;
+};
+
+int RunAutomatic(TUploaderContext& context) {
+    TFormAuto window(context);
+    window.show();
+    QApplication::exec();
+    return window.Succeeded() ? 0 : 1;
+}
+
+int RunManual(TUploaderContext& context) {
+    TFormMain window(context);
+    window.show();
+    return QApplication::exec();
+}
+
+int RunProfileDialog(TUploaderContext& context) {
+    TFormLogin dialog(context);
+    dialog.show();
+    return QApplication::exec();
 }
 
 }  // namespace
@@ -37,13 +82,40 @@ std::vector<std::string> BringOldFiles(const std::string& programFolder, const s
     return copied;
 }
 
-int RunUploader(const QStringList&) {
-    BringOldFiles(platform::ProgramFolder(), platform::UploaderDataFolder());
-    // The profile dialog and the command-line profiles come with the
-    // profile code; until then the manual window's frame is the window.
-    TFormMain window;
-    window.show();
-    return QApplication::exec();
+int RunUploader(const QStringList& args, bool batch) {
+    const std::string dataFolder = platform::UploaderDataFolder();
+    if (!PrivateDataFolder(dataFolder)) {
+        std::fprintf(stderr, "skyferry: cannot prepare %s\n", dataFolder.c_str());
+    }
+    BringOldFiles(platform::ProgramFolder(), dataFolder);
+
+    const TStartChoice choice = ChooseStart(Strings(args), dataFolder);
+    RestrictSettingsFile(choice.settingsPath);
+    TUploaderContext context(dataFolder, choice.settingsPath);
+    context.batch = batch;
+    context.profile = choice.profile;
+    context.RefreshSounds();
+    // Safe answers, each written to standard error and to the run log of a
+    // run that writes one.
+    platform::TBatchQuestions batchQuestions([&context](const std::string& line) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        if (context.runLogSink) context.runLogSink(common::Utf8ToSjis(line));
+    });
+    std::optional<BatchInstall> installed;
+    if (batch) installed.emplace(batchQuestions);
+    switch (choice.window) {
+        case TStartChoice::Automatic: return RunAutomatic(context);
+        case TStartChoice::Manual: return RunManual(context);
+        case TStartChoice::None: return 0;
+        case TStartChoice::ProfileDialog: break;
+    }
+    if (batch) {
+        // Nobody is there to pick a profile.
+        std::fprintf(stderr, "skyferry: no profile \"%s\" with a host in %s\n", choice.asked.c_str(),
+                     choice.settingsPath.c_str());
+        return 2;
+    }
+    return RunProfileDialog(context);
 }
 
 }  // namespace uploader::ui

@@ -11,8 +11,10 @@ namespace uploader::ui {
 // lacks. Existing files are never overwritten. Answers the names copied.
 std::vector<std::string> BringOldFiles(const std::string& programFolder, const std::string& dataFolder);
 
-// Prepares the data folder and shows the first window; answers the exit
-// code of the event loop.
-int RunUploader(const QStringList& args);
+// Prepares the data folder, reads the command line and shows the first
+// window; answers the program's exit code. With `batch` no question waits
+// for an answer and the automatic window closes when its run ends; an
+// automatic run then exits 0 only when it completed.
+int RunUploader(const QStringList& args, bool batch);
 
 }  // namespace uploader::ui

@@ -4,6 +4,7 @@
 #include "common/fileutil.h"
 #include "common/format.h"
 #include "platform/registry.h"
+#include "project/project_options.h"
 #include "shell/key_file.h"
 
 namespace shell {
@@ -50,6 +51,13 @@ void MoveOldFonts(platform::TRegistry& registry, TSysFontList& encodings) {
     encodings.Replace(index, entry);
     registry.DeleteValue(kCommon, "PropFont");
     registry.DeleteValue(kCommon, "FixFont");
+}
+
+void CopyToProjectOptions(const TSettings& settings, project::TProjectOptions& options) {
+    options.backup = settings.backup;
+    options.pageExt = settings.pageExt;
+    options.treeMode = settings.treeMode;
+    options.defComment = settings.defComment;
 }
 
 TWindowPlacement ReadPlacement(const platform::TRegistry& registry, std::string_view window,

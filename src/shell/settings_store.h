@@ -12,6 +12,10 @@ namespace platform {
 class TRegistry;
 }
 
+namespace project {
+struct TProjectOptions;
+}
+
 namespace shell {
 
 // Written at every start: the program's folder, ending in "/".
@@ -31,6 +35,10 @@ bool SaveSettings(platform::TRegistry& registry, const std::string& dataFolder, 
 // The Shift_JIS fonts of old versions: when stored, they go into the list's
 // "Shift_JIS" entry and are deleted from the registry.
 void MoveOldFonts(platform::TRegistry& registry, TSysFontList& encodings);
+
+// The options the project model reads ("Backup", "PageExt", "TreeMode",
+// "DefComment"), for a project made before or kept across a change.
+void CopyToProjectOptions(const TSettings& settings, project::TProjectOptions& options);
 
 // A window's place as Windows kept it: the show state and the rectangle of
 // the normal (not maximised) window.

@@ -10,6 +10,7 @@
 #include "project/ui/form_list.h"
 #include "shell/project_file_session.h"
 #include "shell/settings.h"
+#include "shell/settings_store.h"
 #include "shell/startup.h"
 #include "shell/ui/form_dock.h"
 #include "shell/ui/form_main.h"
@@ -51,6 +52,11 @@ void TEditorApp::CreateWindows() {
         ownProject_ = std::make_unique<project::TProject>();
         project_ = ownProject_.get();
     }
+    // The main window has loaded the options; the project follows them, now
+    // and after each change in the options dialog.
+    CopyToProjectOptions(Settings(), project_->Factory().Options());
+    QObject::connect(main_, &TFormMain::optionsChanged, main_,
+                     [this] { CopyToProjectOptions(Settings(), project_->Factory().Options()); });
     auto* list = new TFormList(*project_);
     list->SetMainWindow(main_);
     auto* dock = new TFormDock();

@@ -123,6 +123,7 @@ void TFormMain::ShowConfig() {
     if (dialog.PageDisplayChanged()) emit pageDisplayChanged();
     if (dialog.ThumbnailSizeChanged()) emit thumbnailSizeChanged();
     emit paletteHideTimeChanged(Settings().paletHideTime);
+    emit optionsChanged();
     ApplyShortcuts(true);
 }
 

@@ -104,6 +104,8 @@ signals:
     void pageDisplayChanged();
     void thumbnailSizeChanged();
     void paletteHideTimeChanged(int milliseconds);
+    // Any OK of the options dialog: readers of the options take them again.
+    void optionsChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

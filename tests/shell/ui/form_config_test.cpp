@@ -23,9 +23,11 @@
 #include "platform/help.h"
 #include "platform/registry.h"
 #include "platform/services.h"
+#include "project/project.h"
 #include "qt_app.h"
 #include "shell/key_file.h"
 #include "shell/settings.h"
+#include "shell/ui/editor_app.h"
 #include "shell/ui/form_config.h"
 #include "shell/ui/form_edit_enc.h"
 #include "shell/ui/form_main.h"
@@ -438,6 +440,33 @@ TEST_F(ConfigMainTest, WindowPlacementAndToolbarsComeBack) {
     EXPECT_EQ(main->geometry(), placed);
     EXPECT_TRUE(main->Toolbar(TToolbarId::Table)->isHidden());
     EXPECT_FALSE(main->Toolbar(TToolbarId::Form)->isHidden());
+}
+
+// The project model reads some options; it takes them at start and after
+// each OK of the dialog.
+TEST_F(ConfigMainTest, TheProjectFollowsTheOptions) {
+    registry.WriteString("Software\\VORTANE\\PAGOREEN\\Common", "Backup", "7");
+    registry.WriteString("Software\\VORTANE\\PAGOREEN\\Common", "TreeMode", "2");
+    registry.WriteString("Software\\VORTANE\\PAGOREEN\\Common", "AutoOpen", "0");
+    project::TProject project;
+    TEditorApp app(session, registry);
+    app.SetProject(project);
+    app.Start({});
+    const project::TProjectOptions& options = project.Factory().Options();
+    EXPECT_EQ(options.backup, 7);
+    EXPECT_EQ(options.treeMode, 2);
+    EXPECT_EQ(options.pageExt, 1);
+
+    WithModal([&] { app.MainWindow()->CommandAction(8)->trigger(); },
+              [&](QWidget* w) {
+                  Find<QComboBox>(w, "ComboPageExt")->setCurrentIndex(2);
+                  Find<QComboBox>(w, "ComboDefComment")->setCurrentIndex(0);
+                  Find<QCheckBox>(w, "CheckBackup")->setChecked(false);
+                  qobject_cast<QDialog*>(w)->accept();
+              });
+    EXPECT_EQ(options.pageExt, 2);
+    EXPECT_EQ(options.defComment, 0);
+    EXPECT_EQ(options.backup, 0);
 }
 
 }  // namespace

@@ -155,6 +155,7 @@ bool TLogList::Load() {
 
 bool TLogList::Save() {
     lastError_.clear();
+    if (!selected_) return true;  // no host yet: there is no file to write
     std::string error;
     if (!common::WriteFileAtomic(FilePath(), SerializeLogFile(entries_), 0644, &error)) {
         return Fail("ｴﾗｰ[6]\n" + FilePath() + ": " + error);

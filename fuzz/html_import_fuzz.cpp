@@ -48,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t size_sum = 0;
     for (int i = 0; i < records.Count(); ++i) size_sum += records.Items(i)->GetSize();
     if (size_sum != records.TotalSize()) std::abort();
+    if (records.SaveToBytes().size() != 4u + static_cast<size_t>(records.TotalSize())) std::abort();
     commands::DumpRecords(records);
     if (!frames.empty()) {
         html::TFrame root;

@@ -168,6 +168,14 @@ void TCbrdChar::VisitFields(TCbrdFieldVisitor& v) {
     }
 }
 
+int32_t TCbrdChar::GetSize() const {
+    // kind, Code, Style, FontSize, Color, FontName, Link (ItemId and five
+    // strings), NoBreak, Ruby: as VisitFields lists them.
+    auto text = [](const std::string& s) { return 4 + static_cast<int32_t>(s.size()); };
+    return 1 + 2 + 1 + 4 + 4 + text(FontName) + 4 + text(Link.Anchor) + text(Link.Url) + text(Link.Target) +
+           text(Link.LinkExtra) + text(Link.LinkAccessKey) + 1 + text(Ruby);
+}
+
 void TCbrdChar::AppendText(std::string& text) const {
     if (Code > 0xFF) text.push_back(static_cast<char>(Code >> 8));
     text.push_back(static_cast<char>(Code & 0xFF));

@@ -210,6 +210,8 @@ public:
 
     uint8_t GetKind() const override { return 0; }
     const char* ClassName() const override { return "TCbrdChar"; }
+    // The field sum without the visitor: a page has one per character.
+    int32_t GetSize() const override;
     std::unique_ptr<TCbrd> CreateSame(TCbrdList* list) const override { return std::make_unique<TCbrdChar>(list); }
     void VisitFields(TCbrdFieldVisitor& v) override;
     void AppendText(std::string& text) const override;

@@ -36,6 +36,10 @@ std::vector<std::string> SplitAtMarker(std::vector<std::string>& lines, std::str
     out.reserve(lines.size());
     bool seekingClose = false;  // the marker's ">" is on a later line
     for (std::string& line : lines) {
+        if (!seekingClose && FindMarker(line, marker) == std::string_view::npos) {
+            out.push_back(std::move(line));
+            continue;
+        }
         std::string_view rest = line;
         while (true) {
             if (seekingClose) {
@@ -123,6 +127,9 @@ bool TidyBodyLine(std::string& line, TTidyState& state) {
     state.last = line.back();
     return true;
 }
+
+// Characters the tokenizer looks at; every other byte is copied as it is.
+bool IsSpecial(char c) { return c == '<' || c == '>' || c == '-' || c == '\r' || c == ' ' || c == '\t'; }
 
 bool MatchNoCase(std::string_view text, size_t pos, std::string_view marker) {
     return StartsWithNoCase(text.substr(pos), marker);
@@ -249,6 +256,14 @@ std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
             cur += c;
             if (c == '\r') cur += '\n';
             ++i;
+            continue;
+        }
+        if (!IsSpecial(c)) {
+            // A run of plain characters goes in at once.
+            size_t end = i + 1;
+            while (end < n && !IsSpecial(text[end])) ++end;
+            cur.append(text, i, end - i);
+            i = end;
             continue;
         }
         ++i;

@@ -118,6 +118,17 @@ void TTag::Parse(std::string_view raw) {
     code_ = TagCodeOf(Text);
 }
 
+void TTag::ParseOwned(std::string&& raw) {
+    if (!raw.empty() && raw.front() == '<') {
+        Parse(std::string_view(raw));
+        return;
+    }
+    attrs_.clear();
+    rawBlock_ = false;
+    Text = std::move(raw);
+    code_ = tcText;
+}
+
 std::pair<std::string, std::string> TTag::AttrPair(int index) const {
     if (index < 0 || index >= AttrCount()) return {};
     const TTagAttr& a = attrs_[static_cast<size_t>(index)];
@@ -252,7 +263,7 @@ void TTagList::ParseLines(std::vector<std::string> lines) {
     int lastPercent = -1;
     for (size_t i = 0; i < count; ++i) {
         tags_.emplace_back(this);
-        tags_.back().Parse(tokens[i]);
+        tags_.back().ParseOwned(std::move(tokens[i]));
         std::string().swap(tokens[i]);
         if (Progress) {
             int percent = static_cast<int>((i + 1) * 100 / count);

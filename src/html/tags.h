@@ -37,6 +37,8 @@ public:
 
     // Fills Text and the attributes from one raw token.
     void Parse(std::string_view raw);
+    // The same, taking over the bytes of a text token.
+    void ParseOwned(std::string&& raw);
     // The tag code of Text (0 not a tag, 1 unknown or raw).
     int Code() const { return code_; }
 

@@ -96,6 +96,7 @@ TEST(Styles, BitsFontsAndNoBreak) {
         EXPECT_EQ(c.NoBreak, expected[i].noBreak) << i;
     }
     EXPECT_EQ(common::SjisToUtf8(built.At<TCbrdChar>(5).FontName), "ＭＳ ゴシック");
+    EXPECT_EQ(built.records.SaveToBytes().size(), 4u + static_cast<size_t>(built.records.TotalSize()));
     // /FONT resets size, colour and face at once, whatever the nesting.
     EXPECT_EQ(built.At<TCbrdChar>(6).FontName, "");
 }
@@ -185,10 +186,9 @@ TEST(Objects, ParametersEmbedsAndApplets) {
     EXPECT_EQ(applet.Others, "X=\"y\"");
     EXPECT_EQ(applet.Params, "p\x02v\x03");
     EXPECT_EQ(built.At<TCbrdEmbed>(2).Others, "HIDDEN");
-    // The running size follows the strings filled in after the records were listed.
-    int32_t size = 0;
-    for (int i = 0; i < built.records.Count(); ++i) size += built.records.Items(i)->GetSize();
-    EXPECT_EQ(built.records.TotalSize(), size);
+    // The running size follows the strings filled in after the records were
+    // listed: it is the length of the stream they write.
+    EXPECT_EQ(built.records.SaveToBytes().size(), 4u + static_cast<size_t>(built.records.TotalSize()));
 }
 
 TEST(Forms, FieldsOfEveryControl) {
@@ -255,9 +255,7 @@ TEST(Head, SettingsOfAWholePage) {
     EXPECT_EQ(head.LeftMargin, 5);   // MARGINWIDTH wins
     EXPECT_EQ(head.TopMargin, 7);
     EXPECT_EQ(head.BodyAttrs, "ONLOAD=\"go()\"");
-    int32_t size = 0;
-    for (int i = 0; i < built.records.Count(); ++i) size += built.records.Items(i)->GetSize();
-    EXPECT_EQ(built.records.TotalSize(), size);
+    EXPECT_EQ(built.records.SaveToBytes().size(), 4u + static_cast<size_t>(built.records.TotalSize()));
 }
 
 TEST(Head, AFragmentHasNoHeadRecord) {

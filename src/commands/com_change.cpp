@@ -1,5 +1,7 @@
 #include "commands/com_change.h"
 
+#include "project/item_factory.h"
+#include "project/items.h"
 #include "view/html_control.h"
 
 namespace commands {
@@ -49,10 +51,36 @@ int32_t TComChangeElement::Size() const {
            (newSettings_ != nullptr ? newSettings_->GetSize() : 0);
 }
 
+namespace {
+
+// An anchor's name is the name of its mark item: renaming the item keeps
+// its number, which the file list shows and links may hold.
+bool RenameMarkItem(view::THtmlControl& control, const TGlyph& element, const TCbrd& settings) {
+    if (settings.GetKind() != 4 || element.Class() != document::TGlyphClass::Mark || control.Factory == nullptr)
+        return false;
+    project::TItem* item = control.Factory->ItemById(element.ItemId());
+    if (item == nullptr || item->Kind() != project::TItemKind::Mark) return false;
+    const std::string& wanted = static_cast<const TCbrdMark&>(settings).Name;
+    if (item->Name() == wanted) return true;
+    // Anchor names stay unique within the page, as pasting keeps them.
+    const project::TItemFactory& factory = *control.Factory;
+    const std::string name = factory.SiblingExists(item, item->Parent(), wanted)
+                                 ? factory.UniqueName(item->Parent(), wanted)
+                                 : wanted;
+    item->SetName(name);
+    return true;
+}
+
+}  // namespace
+
 void TComChangeElement::Apply(const TCbrd& settings) {
     TEditOps ops = Ops();
     RestoreCaret();
     TGlyph* element = ops.At(elementOffset_);
+    if (RenameMarkItem(Ctl(), *element, settings)) {
+        element->Invalidate();
+        return;
+    }
     TCbrdList list(Ctl().PageItem);
     list.Add(settings.Clone(&list));
     element->FromClipboard(list);

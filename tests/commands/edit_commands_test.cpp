@@ -5,6 +5,7 @@
 
 #include "commands/command_codes.h"
 #include "commands/edit_fixture.h"
+#include "common/errors.h"
 #include "document/objects.h"
 
 namespace {
@@ -386,6 +387,31 @@ TEST_F(ElementTest, ChangingAnElementAndUndoingTheChange) {
         List().Redo();
         EXPECT_EQ(Stream(), after) << c.code;
     }
+}
+
+TEST_F(ElementTest, RenamingAnAnchorRenamesItsMarkItemAndKeepsItsNumber) {
+    Open("objects.page");
+    const int at = Find(document::TGlyphClass::Mark);
+    const int32_t id = At(at)->ItemId();
+    Caret(at);
+    TCommandParams p;
+    p.Text = "renamed";
+    ASSERT_TRUE(Run(cmChangeMark, p));
+    EXPECT_EQ(At(at)->ItemId(), id);
+    EXPECT_EQ(factory.ItemById(id)->Name(), "renamed");
+    List().Undo();
+    EXPECT_EQ(factory.ItemById(id)->Name(), "top");
+    List().Redo();
+    // The name of the page's other anchor is taken: the rename makes it unique.
+    p.Text = "bottom";
+    ASSERT_TRUE(Run(cmChangeMark, p));
+    EXPECT_EQ(factory.ItemById(id)->Name(), "bottom2");
+    // An empty name is refused with the item's message and nothing is kept.
+    p.Text.clear();
+    EXPECT_THROW(Run(cmChangeMark, p), common::TUserError);
+    EXPECT_EQ(List().Count(), 2);
+    EXPECT_EQ(List().Position(), 2);
+    EXPECT_EQ(factory.ItemById(id)->Name(), "bottom2");
 }
 
 TEST_F(ElementTest, SettingsOfAnotherElementMakeNoCommand) {

@@ -3,6 +3,7 @@
 // exclusions, permissions, restrictions and failures.
 #include "uploader/mirror_fixture.h"
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <sys/wait.h>
@@ -65,6 +66,33 @@ TEST_F(MirrorRun, ChangedAndRemovedLocalFilesFollowOnTheNextRun) {
     EXPECT_TRUE(HasLine("ﾌｧｲﾙ \"/README\" を削除"));
     EXPECT_EQ(record.Find("/img/deep/photo.jpg"), -1);
     EXPECT_EQ(record.Find("/README"), -1);
+}
+
+TEST_F(MirrorRun, NewerOnlyRunMeasuresTheClockOnceThenSendsOnlyNewerFiles) {
+    MakeSite();
+    for (const auto& e : fs::recursive_directory_iterator(local.path())) {
+        if (e.is_regular_file()) SetModTime(e.path().string(), Now() - 86400);
+    }
+    Profile("Over", "2");
+    Profile("CheckDate", "1");
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(TreeOf(remote.path()), TreeOf(local.path()));
+    const common::TIniDocument profile = Settings().Snapshot();
+    EXPECT_EQ(profile.Get("Home", "CheckDate", ""), "0");
+    ASSERT_TRUE(profile.HasKey("Home", "Time"));
+    EXPECT_LT(std::abs(std::stod(profile.Get("Home", "Time", ""))), 1.0 / 24);  // same clock, within the hour
+
+    size_t before = CommandCount();
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(Commands("STOR", before).empty());
+    EXPECT_TRUE(lines.empty());
+
+    local.write("img/logo.gif", BinaryBytes(100, 5));
+    SetModTime(local.file("img/logo.gif"), Now() + 3600);  // edited well after the upload
+    before = CommandCount();
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Commands("STOR", before), (std::vector<std::string>{"STOR /img/logo.gif"}));
+    EXPECT_EQ(TreeOf(remote.path()), TreeOf(local.path()));
 }
 
 struct DeleteCase {

@@ -1,0 +1,197 @@
+// The automatic window running a whole profile offscreen against a real
+// FTP server: the site arrives, the run ends with Close enabled, Abort and
+// closing the window stop it safely, and dial-up failures end it properly.
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "common/fileutil.h"
+#include "uploader/ui/form_auto.h"
+#include "uploader/ui/uploader_ui_fixture.h"
+
+namespace uploader::ui::testing {
+namespace {
+
+bool Contains(const QPlainTextEdit* pane, const char* text) { return pane->toPlainText().contains(QString::fromUtf8(text)); }
+
+class AutoWindow : public UploaderWindowTest {
+protected:
+    void Site(int files = 2) {
+        local.write("index.html", "<p>home</p>\n");
+        local.write("sub/a.txt", "a\n");
+        for (int i = 2; i < files; ++i) local.write("f" + std::to_string(i) + ".bin", std::string(2000, 'x'));
+    }
+    // Shows the window and waits for its run to end; `during` runs on each
+    // new action line.
+    std::unique_ptr<TFormAuto> Run(std::function<void(TFormAuto&)> during = nullptr) {
+        auto window = std::make_unique<TFormAuto>(*context);
+        if (during) {
+            TFormAuto* w = window.get();
+            QObject::connect(w->MemoLog(), &QPlainTextEdit::textChanged, w, [w, during] { during(*w); });
+        }
+        window->show();
+        EXPECT_TRUE(WaitUntil([&] { return window->Finished(); }));
+        return window;
+    }
+};
+
+TEST_F(AutoWindow, WholeRunPublishesTheSiteAndWaitsWithCloseEnabled) {
+    Site();
+    auto window = Run();
+    EXPECT_TRUE(window->Succeeded());
+    EXPECT_TRUE(Remote("index.html"));
+    EXPECT_TRUE(Remote("sub/a.txt"));
+    EXPECT_EQ(window->Status()->text(), QString::fromUtf8("終了"));
+    EXPECT_TRUE(window->CloseButton()->isEnabled());
+    EXPECT_FALSE(window->AbortButton()->isEnabled());
+    EXPECT_TRUE(window->isVisible());  // "AutoExit" off
+    EXPECT_TRUE(Contains(window->Log(), ">>>>>Home:開始("));
+    EXPECT_TRUE(Contains(window->Log(), ">>>>>Home:終了("));
+    EXPECT_TRUE(Contains(window->MemoLog(), "\"/index.html\" をｱｯﾌﾟﾛｰﾄﾞ"));
+    // The password never shows in the trace.
+    EXPECT_TRUE(Contains(window->Log(), ">> PASS ****"));
+    EXPECT_FALSE(Contains(window->Log(), "PASS pass"));
+    // The transfer record of the host lands in the data folder.
+    EXPECT_TRUE(common::FileExists(data.file("127.0.0.1.log")));
+    EXPECT_TRUE(questions.Asked().empty());
+}
+
+TEST_F(AutoWindow, AutoExitAndRestrictedRunsCloseTheWindow) {
+    Site();
+    Common("AutoExit", "1");
+    auto window = Run();
+    EXPECT_TRUE(window->Succeeded());
+    EXPECT_FALSE(window->isVisible());
+
+    Common("AutoExit", "0");
+    Profile("upload0", local.file("index.html"));  // one run only, then gone
+    auto restricted = Run();
+    EXPECT_FALSE(restricted->isVisible());
+    EXPECT_FALSE(context->Settings().ReadSection("Home").empty());
+    EXPECT_EQ(context->Settings().ReadString("Home", "upload0", "gone"), "gone");
+}
+
+TEST_F(AutoWindow, RunLogReplacesTheLastOneAndHidesThePassword) {
+    Site();
+    Common("LogSave", "1");
+    common::WriteFileAtomic(data.file("log.txt"), "previous run\r\n");
+    auto window = Run();
+    ASSERT_TRUE(window->Succeeded());
+    const std::string log = testing_support::ReadAll(data.file("log.txt"));
+    EXPECT_EQ(log.rfind("[Profile]Home\r\n// IniFile\r\n", 0), 0u) << log;
+    EXPECT_EQ(log.find("previous run"), std::string::npos);
+    EXPECT_NE(log.find(">> PASS ****"), std::string::npos);
+    EXPECT_EQ(log.find("PASS pass"), std::string::npos);
+    EXPECT_NE(log.find("== Dir"), std::string::npos);
+}
+
+TEST_F(AutoWindow, MissingLocalFolderIsReportedAndTheRunFails) {
+    Profile("Local", local.path() + "/missing/");
+    auto window = Run();
+    EXPECT_FALSE(window->Succeeded());
+    EXPECT_TRUE(Contains(window->Log(), "接続できません"));
+    EXPECT_TRUE(window->CloseButton()->isEnabled());
+}
+
+class SlowAutoWindow : public AutoWindow {
+protected:
+    // Every upload waits a little, so that the window is pumped mid-run.
+    std::vector<std::string> Faults() const override { return {"delay-reply=STOR:150"}; }
+};
+
+TEST_F(SlowAutoWindow, AbortInTheMiddleStopsBetweenFiles) {
+    Site(8);
+    auto window = Run([](TFormAuto& w) {
+        if (w.MemoLog()->toPlainText().contains(QString::fromUtf8("をｱｯﾌﾟﾛｰﾄﾞ"))) w.AbortButton()->click();
+    });
+    EXPECT_FALSE(window->Succeeded());
+    int arrived = 0;
+    for (int i = 2; i < 8; ++i) arrived += Remote("f" + std::to_string(i) + ".bin") ? 1 : 0;
+    EXPECT_LT(arrived, 6);
+    EXPECT_EQ(window->Status()->text(), QString::fromUtf8("終了"));
+    EXPECT_TRUE(window->CloseButton()->isEnabled());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(Contains(window->Log(), ">>>>>Home:終了("));
+}
+
+TEST_F(SlowAutoWindow, ClosingDuringTheRunStopsItAndClosesAfterwards) {
+    Site(8);
+    bool closedWhileRunning = false;
+    auto window = Run([&](TFormAuto& w) {
+        if (!w.MemoLog()->toPlainText().contains(QString::fromUtf8("をｱｯﾌﾟﾛｰﾄﾞ")) || closedWhileRunning) return;
+        closedWhileRunning = true;
+        w.close();
+        // The engine is still below us: the window must stay.
+        EXPECT_TRUE(w.isVisible());
+    });
+    ASSERT_TRUE(closedWhileRunning);
+    EXPECT_FALSE(window->Running());
+    EXPECT_FALSE(window->Succeeded());
+    EXPECT_TRUE(WaitUntil([&] { return !window->isVisible(); }));
+}
+
+// --- dial-up ------------------------------------------------------------------
+
+TEST_F(AutoWindow, DialUpFailureEndsTheRunBeforeAnyConnection) {
+    Site();
+    Common("RasCon", "Provider");  // the system lists no such entry
+    Common("AutoExit", "1");
+    auto window = Run();
+    EXPECT_FALSE(window->Succeeded());
+    EXPECT_TRUE(Shown("ダイアルアップ接続に失敗しました"));
+    EXPECT_TRUE(server->commands().empty());
+    EXPECT_FALSE(Remote("index.html"));
+    EXPECT_TRUE(window->CloseButton()->isEnabled());
+    EXPECT_FALSE(window->AbortButton()->isEnabled());
+    EXPECT_FALSE(window->isVisible());  // "-a" with "AutoExit" still ends
+    EXPECT_EQ(dialup.dials, 0);
+}
+
+TEST_F(AutoWindow, DialUpBranches) {
+    const struct {
+        const char* name;
+        bool known;
+        bool connectedBefore;
+        bool dialSucceeds;
+        const char* rasDis;
+        std::optional<platform::TAnswer> answer;  // to "切断しますか？"
+        bool runs;
+        int dials;
+        int hangUps;
+        bool connectedAfter;
+    } cases[] = {
+        {"dials, stays", true, false, true, "0", {}, true, 1, 0, true},
+        {"dials, hangs up", true, false, true, "1", {}, true, 1, 1, false},
+        {"already connected: no second dial", true, true, true, "1", {}, true, 0, 1, false},
+        {"dial fails: hung up again", true, false, false, "1", {}, false, 1, 1, false},
+        {"asks, Yes hangs up", true, false, true, "2", platform::TAnswer::Yes, true, 1, 1, false},
+        {"asks, No stays", true, false, true, "2", platform::TAnswer::No, true, 1, 0, true},
+        {"unknown entry", false, false, true, "1", {}, false, 0, 0, false},
+    };
+    Site();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialup = TDialupDouble();
+        dialup.entries = {"Other"};
+        if (c.known) dialup.entries.push_back("Provider");
+        dialup.connected = c.connectedBefore;
+        dialup.connectedEntry = "Provider";
+        dialup.dialSucceeds = c.dialSucceeds;
+        questions.Clear();
+        if (c.answer) questions.Answer(*c.answer);
+        Common("RasCon", "Provider");
+        Common("RasDis", c.rasDis);
+        auto window = Run();
+        EXPECT_EQ(window->Succeeded(), c.runs);
+        EXPECT_EQ(Contains(window->Log(), ">>>>>Home:開始("), c.runs);
+        EXPECT_EQ(dialup.dials, c.dials);
+        EXPECT_EQ(dialup.hangUps, c.hangUps);
+        EXPECT_EQ(dialup.connected, c.connectedAfter);
+        EXPECT_EQ(Shown("ダイアルアップ接続に失敗しました"), !c.runs);
+        EXPECT_EQ(Shown("ダイアルアップ接続を切断しますか？"), c.answer.has_value());
+        EXPECT_TRUE(window->CloseButton()->isEnabled());
+    }
+}
+
+}  // namespace
+}  // namespace uploader::ui::testing

@@ -252,8 +252,15 @@ void ReadSettings(const platform::TRegistry& registry, TSettings& settings) {
         }
         ReadOption(def, stored, settings);
     }
+    const auto colours = registry.Values(kCusColorsKey);
     for (int i = 0; i < 16; ++i) {
-        settings.cusColors[i] = registry.ReadString(kCusColorsKey, ColourValueName(i), "");
+        settings.cusColors[i].clear();
+        for (const auto& [name, value] : colours) {
+            if (name == ColourValueName(i)) {
+                settings.cusColors[i] = value;
+                break;
+            }
+        }
     }
 }
 

@@ -1,23 +1,17 @@
 #include "html/html_import.h"
 
-#include <algorithm>
-#include <filesystem>
 #include <functional>
-#include <system_error>
 
 #include "commands/cbrd.h"
-#include "common/errors.h"
 #include "common/fileutil.h"
 #include "document/links.h"
 #include "html/record_builder.h"
 #include "html/tags.h"
-#include "platform/services.h"
+#include "project/dropped_files.h"
 
 namespace html {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // What the stored records ask of the project, answered by the factory.
 class TFactoryReferences : public commands::ICbrdProject {
@@ -40,16 +34,14 @@ private:
     project::TItemFactory& factory_;
 };
 
-// Every regular file below `folder`, in name order.
-std::vector<std::string> FilesBelow(const std::string& folder) {
-    std::vector<std::string> files;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file(ec)) files.push_back(it->path().string());
+// The deepest folder holding both ("/a/b/" and "/a/c/" give "/a/").
+std::string CommonFolder(const std::string& a, const std::string& b) {
+    size_t same = 0, lastSlash = 0;
+    while (same < a.size() && same < b.size() && a[same] == b[same]) {
+        if (a[same] == '/') lastSlash = same + 1;
+        ++same;
     }
-    std::sort(files.begin(), files.end());
-    return files;
+    return a.substr(0, lastSlash);
 }
 
 void EndWithNormalParagraph(commands::TCbrdList& records) {
@@ -99,37 +91,37 @@ void THtmlImporter::ImportPage(project::TItemPage& page, const std::string& path
 }
 
 TDropResult THtmlImporter::TakeDroppedFiles(project::TItem* target, const std::vector<std::string>& paths) {
-    TDropResult result;
     TImportScope scope;
-    scope_ = &scope;
-    factory_.BeginIntake();
+    // Files a page refers to are taken in only from the dropped tree: the
+    // folder that holds the dropped paths.
     for (const std::string& dropped : paths) {
-        if (scope.answer == project::TIntakeAnswer::Abort) break;
-        std::string path = common::ExcludeTrailingSlash(dropped);
-        std::string baseDir = common::ExtractFilePath(path);
-        std::vector<std::string> files = common::DirectoryExists(path) ? FilesBelow(path) : std::vector{path};
-        // Files a page refers to are taken in only from the dropped tree.
-        scope.rootFolder = baseDir;
-        for (const std::string& file : files) {
-            if (scope.answer == project::TIntakeAnswer::Abort) break;
-            if (onFile) onFile(common::ExtractFileName(file));
-            try {
-                project::TItemKind kind = project::KindOfName(file, common::FileExists(file));
-                // A file a page of this drop took in already counts as taken.
-                if (factory_.TakeFile(target, baseDir, file, kind, scope.answer) || ItemWithSource(factory_, scope, file)) {
-                    ++result.taken;
-                }
-            } catch (const common::TUserError& e) {
-                ++result.failed;
-                platform::Services().questions->Warn(e.what());
-            }
-        }
+        std::string base = common::ExtractFilePath(common::ExcludeTrailingSlash(dropped));
+        scope.rootFolder = scope.rootFolder.empty() ? base : CommonFolder(scope.rootFolder, base);
+    }
+    scope_ = &scope;
+    project::TDropReport report;
+    try {
+        report = project::TakeDroppedFiles(factory_, target, paths, onFile);
+    } catch (...) {
+        scope_ = nullptr;
+        throw;
     }
     scope_ = nullptr;
     ResolvePageLinks(factory_, scope.importedPages);
     if (onFile) onFile("");
+
+    TDropResult result;
+    // Files the drop's pages took in before the drop reached them count too.
+    for (const std::string& dropped : paths) {
+        std::vector<std::string> files, unreadable;
+        project::ListDroppedFiles(dropped, files, unreadable);
+        for (const std::string& file : files) {
+            if (ItemWithSource(factory_, scope, file)) ++result.taken;
+        }
+    }
+    result.failed = static_cast<int>(report.refused.size() + report.unreadable.size());
     result.substituted = scope.substituted;
-    result.aborted = scope.answer == project::TIntakeAnswer::Abort;
+    result.aborted = report.aborted;
     return result;
 }
 

@@ -33,10 +33,11 @@ public:
     // title. Files it refers to become items beside the page.
     void ImportPage(project::TItemPage& page, const std::string& path);
 
-    // Dropped files and folders (native paths) taken in below `target`: a
-    // folder gives every file below it, its tree mirrored. Pages read in
-    // the drop then link to each other by item id. A file refused with a
-    // message is reported through the questions service and skipped.
+    // Dropped files and folders (native paths) taken in below `target` as
+    // the file list takes them (project::TakeDroppedFiles), with what HTML
+    // adds: files the pages refer to come only from the folder that holds
+    // the dropped paths, and the pages read in the drop then link to each
+    // other by item id. The file list's drop calls this.
     TDropResult TakeDroppedFiles(project::TItem* target, const std::vector<std::string>& paths);
 
     // Told the name of each file as it is taken in (the caption's text),

@@ -162,6 +162,21 @@ TEST_F(FormConfigTest, OkTakesTheControlsAndCancelNothing) {
     }
 }
 
+TEST_F(FormConfigTest, FontColoursGoBackToTheSixteenDefaults) {
+    TSettings start;
+    start.toolCol.fill(0x123456);
+    start.extMemoBack = 0x00FF00;
+    auto d = Dialog(start);
+    d->accept();
+    EXPECT_EQ(d->ChosenSettings().toolCol, start.toolCol);
+    EXPECT_EQ(d->ChosenSettings().extMemoBack, 0x00FF00);
+
+    d = Dialog(start);
+    Find<QPushButton>(d.get(), "btnToolColDefault")->click();
+    d->accept();
+    EXPECT_EQ(d->ChosenSettings().toolCol, TSettings{}.toolCol);
+}
+
 TEST_F(FormConfigTest, OkReportsWhatOtherWindowsMustFollow) {
     struct Case {
         const char* control;

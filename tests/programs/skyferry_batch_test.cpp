@@ -1,0 +1,81 @@
+// The real uploader publishing a site from a script: "skyferry -a<name>"
+// offscreen with SKYFERRY_BATCH=1 never waits for an answer and tells by
+// its exit status whether the site went up.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "common/inifile.h"
+#include "programs/program_runner.h"
+#include "support/temp_dir.h"
+#include "uploader/ftp_server.h"
+
+namespace testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TBatchCase {
+    const char* name;
+    std::vector<std::string> faults;
+    const char* argument;
+    std::vector<std::pair<std::string, std::string>> extraKeys;  // section "Home" unless "Common:" prefix
+    bool succeeds;
+    bool published;
+};
+
+class SkyferryBatch : public ::testing::TestWithParam<TBatchCase> {};
+
+TEST_P(SkyferryBatch, ExitStatusTellsWhetherTheSiteWentUp) {
+    const TBatchCase& c = GetParam();
+    TempDir root, site, served;
+    std::map<std::string, std::string> env = HermeticEnvironment(root.path());
+    env["QT_QPA_PLATFORM"] = "offscreen";
+    env["SKYFERRY_BATCH"] = "1";
+    site.write("index.html", "<p>home</p>\n");
+    site.write("img/logo.gif", "GIF89a");
+    served.write("stale.html", "old\n");  // the safe answer keeps it
+    FtpServer server(served.path(), c.faults);
+
+    const std::string folder = env["XDG_CONFIG_HOME"] + "/Ostrivane/Skyferry/";
+    fs::create_directories(folder);
+    common::TIniFile ini(folder + "Skyferry.ini", 0600);
+    const std::string section = "\x93\xfa\x96\x7bHome";  // 日本Home in CP932
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"Host", FtpServer::kHost}, {"User", FtpServer::kUser}, {"Pass", FtpServer::kPassword},
+             {"Port", server.portText()}, {"Pasv", "1"}, {"Local", site.path() + "/"}, {"Over", "0"},
+             {"Delete", "1"}}) {
+        ASSERT_TRUE(ini.WriteString(section, key, value));
+    }
+    for (const auto& [key, value] : c.extraKeys) {
+        const bool common = key.rfind("Common:", 0) == 0;
+        ASSERT_TRUE(ini.WriteString(common ? "Common" : section, common ? key.substr(7) : key, value));
+    }
+
+    TChildProcess skyferry({BuiltProgram("skyferry"), c.argument}, env);
+    ASSERT_TRUE(skyferry.Started());
+    const std::optional<int> status = skyferry.WaitForExit(60);
+    ASSERT_TRUE(status.has_value()) << "skyferry waited for something";
+    EXPECT_EQ(*status == 0, c.succeeds) << "status " << *status;
+    EXPECT_EQ(fs::exists(served.file("index.html")) && fs::exists(served.file("img/logo.gif")), c.published);
+    EXPECT_TRUE(fs::exists(served.file("stale.html")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, SkyferryBatch,
+    ::testing::Values(
+        TBatchCase{"published", {}, "-a日本home", {}, true, true},
+        TBatchCase{"upload refused", {"reply=STOR:550"}, "-a日本Home", {}, false, false},
+        TBatchCase{"unknown profile", {}, "-aNobody", {}, false, false},
+        TBatchCase{"no dial-up entries", {}, "-a日本Home", {{"Common:RasCon", "Provider"}}, false, false},
+        TBatchCase{"local folder missing", {}, "-a日本Home", {{"Local", "/nonexistent/site/"}}, false, false}),
+    [](const ::testing::TestParamInfo<TBatchCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
+
+}  // namespace
+}  // namespace testing_support

@@ -62,7 +62,8 @@ void TComDelete::Execute(bool) {
         EmptyCells();
         return;
     }
-    Ops().DeleteRange(range_);
+    // Inside an input command the insertion that follows lays the row out.
+    Ops().DeleteRange(range_, !Inner);
 }
 
 void TComDelete::EmptyCells() {

@@ -47,7 +47,8 @@ public:
 
     const TCbrdList& Records() const { return records_; }
     TOffsetRange Range() const { return range_; }
-    // Set when the delete runs inside another command, which lays out.
+    // Set when the delete replaces a selection for an input command, which
+    // lays the row out after its insertion.
     bool Inner = false;
 
 protected:

@@ -88,7 +88,6 @@ TComMove::TComMove(TCommandList& list, int targetOffset) : TComBasic(list), targ
     SetCode(cmMove);
     if (!Ctl().HasSelection() || Ctl().IsCellSelection()) return;
     auto del = std::make_unique<TComDelete>(list);
-    del->Inner = true;
     const TOffsetRange range = del->Range();
     if (!del->Valid() || (target_ >= range.Start && target_ <= range.End)) return;
     delete_ = std::move(del);

@@ -97,7 +97,7 @@ void DeleteChildren(TRow& row, int from, int to) {
 
 }  // namespace
 
-void TEditOps::DeleteRange(TOffsetRange range) {
+void TEditOps::DeleteRange(TOffsetRange range, bool relayout) {
     if (range.Empty()) {
         PutCaret(range.Start);
         return;
@@ -126,7 +126,7 @@ void TEditOps::DeleteRange(TOffsetRange range) {
     }
     c_.SetCurrent(last);
     c_.Select(last, false);
-    RelayoutAround(last);
+    if (relayout) RelayoutAround(last);
 }
 
 TOffsetRange TEditOps::InsertRecordsAt(int offset, TCbrdList& records) {

@@ -55,8 +55,9 @@ public:
 
     // Deletes [range) within one column: rows wholly inside go at once, the
     // first and last rows are joined. The first row keeps its paragraph
-    // attributes. The caret ends on the glyph after the range.
-    void DeleteRange(TOffsetRange range);
+    // attributes. The caret ends on the glyph after the range. Without
+    // `relayout` the caller lays the joined row out itself.
+    void DeleteRange(TOffsetRange range, bool relayout = true);
     // Inserts the records (from their start) before the glyph at `offset`;
     // answers the offsets the inserted content now covers, measured after
     // the insertion so that skipped records count for nothing.

@@ -307,6 +307,12 @@ TEST(CliImport, TheSampleSiteBecomesAProjectThatLoadsAgain) {
     }
     EXPECT_EQ(linked, (std::vector<int32_t>{index->Id(), profile->Id()}));
 
+    // dump --records shows the bodies: the logo's image record refers to it.
+    run = RunCli({"dump", "--records", project});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find(" TCbrdImg ItemId=" + std::to_string(logo->Id()) + " "), std::string::npos);
+    EXPECT_NE(run.out.find("Title=\"自己紹介\""), std::string::npos);
+
     // Importing again keeps the existing items (the batch answer keeps them).
     int count = factory.Count();
     run = RunCli({"import", project, site + "/index.html"});

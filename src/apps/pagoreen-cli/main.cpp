@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/records_dump.h"
 #include "common/convert.h"
 #include "common/errors.h"
 #include "common/fileutil.h"
@@ -18,6 +19,7 @@ namespace {
 const char* kUsage =
     "usage: pagoreen-cli COMMAND [ARGS]\n"
     "  dump PROJECT.pgj     print NextId and every item with its fields\n"
+    "       --records       and below each page its body, one record a line\n"
     "  import PROJECT.pgj PATH...\n"
     "                       take files and folders into the project below its\n"
     "                       first home, as a drop on the file list, and save it;\n"
@@ -94,7 +96,24 @@ void DumpKindFields(const project::TItem& item, TLine& line) {
     }
 }
 
-int RunDump(const TArgs& args) {
+// "--records": each page's body as one line per record below the page.
+void DumpBody(const project::TItem& item) {
+    auto* page = dynamic_cast<const project::TItemPage*>(&item);
+    if (!page || page->body.empty()) return;
+    bool complete = true;
+    for (const std::string& line : commands::DumpStoredRecords(page->body, commands::kCbrdDataVersion, &complete)) {
+        std::printf("\t%s\n", line.c_str());
+    }
+    if (!complete) std::printf("\t(damaged)\n");
+}
+
+int RunDump(const TArgs& allArgs) {
+    bool records = false;
+    TArgs args;
+    for (const std::string& arg : allArgs) {
+        if (arg == "--records") records = true;
+        else args.push_back(arg);
+    }
     if (args.size() != 1) {
         std::fputs(kUsage, stderr);
         return 2;
@@ -114,6 +133,7 @@ int RunDump(const TArgs& args) {
         DumpKindFields(item, line);
         std::printf("%d\t%d\t%d\t%s%s\n", item.Id(), static_cast<int>(item.Kind()),
                     item.Parent() ? item.Parent()->Id() : -1, FromSjis(item.Name()).c_str(), line.text_.c_str());
+        if (records) DumpBody(item);
     }
     return 0;
 }

@@ -40,8 +40,8 @@ public:
     // other by item id. The file list's drop calls this.
     TDropResult TakeDroppedFiles(project::TItem* target, const std::vector<std::string>& paths);
 
-    // Told the name of each file as it is taken in (the caption's text),
-    // and "" at the end.
+    // Told the path of each file before it is taken in (the caption shows
+    // its name), and "" at the end.
     std::function<void(const std::string& name)> onFile;
 
 private:

@@ -14,3 +14,7 @@ add_custom_command(
   COMMENT "Making the sample project from examples/site"
   VERBATIM)
 add_custom_target(sample_project ALL DEPENDS ${sample_project})
+# The HTML tests run pagoreen-cli import as a user would.
+if(TARGET test_html)
+  add_dependencies(test_html pagoreen-cli)
+endif()

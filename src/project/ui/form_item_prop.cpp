@@ -129,6 +129,10 @@ void TSizeThread::run() {
 TFormItemProp::TFormItemProp(TItemFactory& factory, TItem* item, bool isNew, QWidget* parent)
     : QDialog(parent), factory_(factory), item_(item), items_{item}, isNew_(isNew) {
     urlTree_ = item->InUrlTree();
+    // The address is compared with what it was when the dialog opened.
+    oldUrl_ = item->GetUrl();
+    oldOwnUrl_ = item->GetOwnUrl();
+    oldName_ = item->Name();
     BuildSingle();
     LoadSingle();
 }
@@ -377,6 +381,7 @@ void TFormItemProp::LoadSeveral() {
 }
 
 void TFormItemProp::UpdatePermissionCaptions() {
+    if (!permissionCheck) return;  // homes have none
     for (int g = 0; g < 3; ++g) {
         int digit = 0;
         for (int b = 0; b < 3; ++b) {
@@ -397,7 +402,7 @@ void TFormItemProp::UpdateVisibility() {
 }
 
 int32_t TFormItemProp::PermissionValue() const {
-    if (permissionCheck->checkState() == Qt::Unchecked) return 0;
+    if (!permissionCheck || permissionCheck->checkState() == Qt::Unchecked) return 0;
     int32_t value = 0;
     for (int i = 0; i < 9; ++i) {
         if (permissionBits[i]->checkState() == Qt::Checked) value |= BitOf(i);
@@ -564,9 +569,9 @@ void TFormItemProp::accept() {
 bool TFormItemProp::Apply() {
     try {
         if (several_) return ApplySeveral();
-        std::string oldUrl = item_->GetUrl();
-        std::string oldOwnUrl = item_->GetOwnUrl();
-        std::string oldName = item_->Name();
+        const std::string& oldUrl = oldUrl_;
+        const std::string& oldOwnUrl = oldOwnUrl_;
+        const std::string& oldName = oldName_;
         if (!ApplyName() || !ApplyUrl()) return false;
         ApplyComment();
         if (!ApplySource()) return false;
@@ -683,7 +688,7 @@ void TFormItemProp::ApplyHomeFtp() {
     home->port = SjisOf(portEdit->text());
     home->overwriteMode = overwriteCombo->currentIndex();
     home->deleteMode = deleteCombo->currentIndex();
-    if (checkDateCheck->isVisibleTo(this) && checkDateCheck->isChecked() && !uploaderIni_.empty()) {
+    if (!checkDateCheck->isHidden() && checkDateCheck->isChecked() && !uploaderIni_.empty()) {
         // The settings file holds passwords.
         common::TIniFile ini(uploaderIni_, 0600);
         ini.WriteString(home->Name(), "CheckDate", "1");

@@ -146,6 +146,7 @@ private:
     bool showSource_ = false, showUrl_ = false, showComment_ = false;
     bool firstShow_ = true;
     bool addressChanged_ = false;
+    std::string oldUrl_, oldOwnUrl_, oldName_;
     std::string uploaderIni_;
     TReferencedItems referenced_;
 

@@ -1,5 +1,6 @@
 #include "html/record_builder.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -572,9 +573,8 @@ private:
 
     void EmbedInObject(const TTag& tag) {
         openObject_->Kind = 2;
-        std::unique_ptr<TCbrd> record = ExtractRecord(openObject_);
         openObject_->Others = tag.OtherAttrs("WIDTH,HEIGHT,SRC") + openObject_->Others;
-        ReinsertRecord(std::move(record));
+        resized_ = true;
     }
 
     void Embed(const TTag& tag) {
@@ -632,21 +632,6 @@ private:
         }
     }
 
-    // Records change size when their strings grow; taking them out of the
-    // list and back keeps its running size right.
-    std::unique_ptr<TCbrd> ExtractRecord(const TCbrd* record) {
-        for (int i = records_.Count() - 1; i >= 0; --i) {
-            if (records_.Items(i) == record) {
-                extractedAt_ = i;
-                return records_.Extract(i);
-            }
-        }
-        return nullptr;
-    }
-    void ReinsertRecord(std::unique_ptr<TCbrd> record) {
-        if (record) records_.Insert(extractedAt_, std::move(record));
-    }
-
     std::string* OpenParams(TCbrd*& owner) {
         if (openObject_) {
             owner = openObject_;
@@ -661,17 +646,17 @@ private:
 
     void AppendToOpenParams(const std::string& text) {
         TCbrd* owner = nullptr;
-        if (!OpenParams(owner)) return;
-        std::unique_ptr<TCbrd> record = ExtractRecord(owner);
-        *OpenParams(owner) += text;
-        ReinsertRecord(std::move(record));
+        if (std::string* params = OpenParams(owner)) {
+            *params += text;
+            resized_ = true;
+        }
     }
 
     void Param(const TTag& tag) {
         TCbrd* owner = nullptr;
         if (!OpenParams(owner)) return;
         std::string name = tag.AttrText("NAME");
-        std::unique_ptr<TCbrd> record = ExtractRecord(owner);
+        resized_ = true;
         if (openObject_ && SameAscii(name, "src")) {
             std::string value = tag.AttrText("VALUE");
             if (!value.empty()) openObject_->ItemId = Item(value, KindByExtension(value), false);
@@ -683,7 +668,6 @@ private:
             if (end > 0) entry.insert(entry.begin(), '\x01');
             params->insert(end, entry);
         }
-        ReinsertRecord(std::move(record));
     }
 
     void MarqueeStart(const TTag& tag) {
@@ -895,11 +879,9 @@ private:
         std::string ruby = JoinRuby(rubyText_, rubyOpen_, rubyClose_);
         for (int i = rubyStart_; i < records_.Count(); ++i) {
             TCbrd* record = records_.Items(i);
-            if (record->GetKind() != 0) continue;
-            std::unique_ptr<TCbrd> taken = records_.Extract(i);
-            static_cast<TCbrdChar*>(taken.get())->Ruby = ruby;
-            records_.Insert(i, std::move(taken));
+            if (record->GetKind() == 0) static_cast<TCbrdChar*>(record)->Ruby = ruby;
         }
+        resized_ = true;
         rubyStart_ = -1;
     }
 
@@ -1088,25 +1070,59 @@ private:
 
     void Finish() {
         if (options_.frameStream && frameRoot_) *options_.frameStream = frameRoot_->SaveToBytes();
-        AttachMaps();
-        for (int i = static_cast<int>(maps_.Maps.size()) - 1; i >= 0; --i) {
-            TMapData& map = *maps_.Maps[static_cast<size_t>(i)];
-            if (map.Used) continue;
-            auto tag = std::make_unique<TCbrdTag>();
-            tag->Text = map.RawText;
-            if (map.RecordIndex >= 0 && map.RecordIndex <= records_.Count()) records_.Insert(map.RecordIndex, std::move(tag));
-            else records_.Add(std::move(tag));
-        }
+        if (resized_ || !maps_.Maps.empty()) Relist();
         if (options_.wholePage) records_.Insert(0, std::move(head_));
     }
 
-    void AttachMaps() {
-        for (int i = 0; i < records_.Count(); ++i) {
-            TCbrd* record = records_.Items(i);
+    // Records whose strings grew after they were listed, maps attached to
+    // images and unused maps kept as raw HTML: the list is made again in
+    // one pass, so that its running size holds and no insertion in the
+    // middle costs a pass of its own.
+    void Relist() {
+        std::vector<std::unique_ptr<TCbrd>> all;
+        all.reserve(static_cast<size_t>(records_.Count()));
+        while (records_.Count() > 0) all.push_back(records_.Extract(records_.Count() - 1));
+        records_.Clear();
+        std::reverse(all.begin(), all.end());
+        AttachMaps(all);
+
+        // Unused maps go back where they stood: from the last map to the
+        // first, each inserted at its index or appended.
+        std::vector<std::pair<size_t, std::unique_ptr<TCbrd>>> placed;
+        std::vector<std::unique_ptr<TCbrd>> appended;
+        for (size_t m = maps_.Maps.size(); m-- > 0;) {
+            TMapData& map = *maps_.Maps[m];
+            if (map.Used) continue;
+            auto tag = std::make_unique<TCbrdTag>();
+            tag->Text = map.RawText;
+            if (map.RecordIndex >= 0 && static_cast<size_t>(map.RecordIndex) <= all.size()) {
+                placed.emplace_back(static_cast<size_t>(map.RecordIndex), std::move(tag));
+            } else {
+                appended.push_back(std::move(tag));
+            }
+        }
+        // Inserting later ones first puts earlier ones of the same index in front.
+        std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        size_t next = 0;
+        for (size_t i = 0; i <= all.size(); ++i) {
+            for (; next < placed.size() && placed[next].first == i; ++next) {
+                // Same index: the one processed last (the earlier map) comes first.
+                size_t runEnd = next;
+                while (runEnd < placed.size() && placed[runEnd].first == i) ++runEnd;
+                for (size_t k = runEnd; k-- > next;) records_.Add(std::move(placed[k].second));
+                next = runEnd;
+                break;
+            }
+            if (i < all.size()) records_.Add(std::move(all[i]));
+        }
+        for (auto& tag : appended) records_.Add(std::move(tag));
+    }
+
+    void AttachMaps(std::vector<std::unique_ptr<TCbrd>>& all) {
+        for (auto& record : all) {
             if (record->GetKind() != 2 && record->GetKind() != 18) continue;
-            auto* img = static_cast<TCbrdImg*>(record);
+            auto* img = static_cast<TCbrdImg*>(record.get());
             if (img->MapLines.empty()) continue;
-            std::unique_ptr<TCbrd> taken = records_.Extract(i);
             TMapData* map = maps_.Find(img->MapLines.front());
             if (map) {
                 img->MapLines = map->Lines;
@@ -1114,7 +1130,6 @@ private:
             } else {
                 img->MapLines.clear();
             }
-            records_.Insert(i, std::move(taken));
         }
     }
 
@@ -1149,7 +1164,7 @@ private:
     TFrame* currentFrame_ = nullptr;
     std::vector<bool> framesetApplied_;
     int index_ = 0;
-    int extractedAt_ = 0;
+    bool resized_ = false;  // a listed record's strings grew
 };
 
 }  // namespace

@@ -71,6 +71,8 @@ const TRecordCase kRecordCases[] = {
     {"an APPLET left open keeps the rest of the page", "<BODY><APPLET CODE=x.class>a</BODY>", "{A}a{R0 t20 l0 a0}"},
     {"a closed OBJECT takes its content as parameters", "<BODY><OBJECT>alt text<P>x</OBJECT>y</BODY>",
      "{E1}y{R0 t20 l0 a0}"},
+    {"unused maps stay where they stood, in order", "<BODY>a<MAP NAME=x></MAP><MAP NAME=y></MAP>b</BODY>",
+     "a{tag:<MAP NAME=\"x\">\r\n</MAP>}{tag:<MAP NAME=\"y\">\r\n</MAP>}b{R0 t20 l0 a0}"},
     {"without BODY or NOFRAME the body is empty", "<P>a", ""},
     {"NOFRAME content is the body", "<FRAMESET COLS=*><FRAME></FRAMESET><NOFRAME>n</NOFRAME>x",
      "n"},

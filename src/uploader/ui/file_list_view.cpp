@@ -35,6 +35,7 @@ TFileListView::TFileListView(const char* dragMime, QWidget* parent) : QTreeWidge
     sortByColumn(0, Qt::AscendingOrder);
     setDragEnabled(true);
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::DragDrop);
 }
@@ -74,17 +75,20 @@ void TFileListView::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TFileListView::dropEvent(QDropEvent* event) {
-    const QMimeData* mime = event->mimeData();
-    if (!Accepts(mime)) {
+    if (!HandleDrop(event->mimeData(), event->position().toPoint())) {
         event->ignore();
         return;
     }
-    QTreeWidgetItem* target = itemAt(event->position().toPoint());
     event->acceptProposedAction();
+}
+
+bool TFileListView::HandleDrop(const QMimeData* mime, const QPoint& position) {
+    if (!Accepts(mime)) return false;
+    QTreeWidgetItem* target = itemAt(position);
     for (const char* type : {kLocalDragMime, kRemoteDragMime}) {
         if (mime->hasFormat(type) && dragMime_ != type) {
             emit Dropped(type, QString::fromUtf8(mime->data(type)).split('\n', Qt::SkipEmptyParts), target);
-            return;
+            return true;
         }
     }
     QStringList files;
@@ -92,6 +96,7 @@ void TFileListView::dropEvent(QDropEvent* event) {
         if (url.isLocalFile()) files << url.toLocalFile();
     }
     emit Dropped("files", files, target);
+    return true;
 }
 
 }  // namespace uploader::ui

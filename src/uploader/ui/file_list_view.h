@@ -37,6 +37,10 @@ class TFileListView : public QTreeWidget {
 public:
     TFileListView(const char* dragMime, QWidget* parent = nullptr);
 
+    // What a drop at `position` (viewport coordinates) does; false when the
+    // list does not take what is dropped.
+    bool HandleDrop(const QMimeData* mime, const QPoint& position);
+
 signals:
     // `source` is kLocalDragMime, kRemoteDragMime or "files" (desktop);
     // `target` the row under the drop point or null.

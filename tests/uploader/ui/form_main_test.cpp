@@ -1,0 +1,252 @@
+// The manual window against a real FTP server: listing, transfers both
+// ways by the list operations and by drops, rename, delete, make
+// directory, permissions, the trace pane, and closing during a transfer.
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+#include <QUrl>
+#include <sys/stat.h>
+
+#include "common/fileutil.h"
+#include "uploader/loglist.h"
+#include "uploader/ui/file_list_view.h"
+#include "uploader/ui/form_main.h"
+#include "uploader/ui/uploader_ui_fixture.h"
+
+namespace uploader::ui::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Names(const QTreeWidget* list) {
+    std::vector<std::string> names;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) names.push_back(list->topLevelItem(i)->text(0).toStdString());
+    return names;
+}
+
+// A drop as the list receives it from the window system (a synthetic
+// QDropEvent reaches no widget without a drag in progress).
+bool Drop(QTreeWidget* list, const QMimeData& mime, QPoint at) {
+    return static_cast<TFileListView*>(list)->HandleDrop(&mime, at);
+}
+
+int RemoteMode(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+}
+
+class ManualWindow : public UploaderWindowTest {
+protected:
+    void SetUp() override {
+        UploaderWindowTest::SetUp();
+        remote.write("old.txt", "old\n");
+        remote.write("docs/a.txt", "a\n");
+        remote.write("docs/deep/b.txt", "b\n");
+    }
+    std::unique_ptr<TFormMain> Open() {
+        auto window = std::make_unique<TFormMain>(*context);
+        EXPECT_TRUE(window->ConnectToServer());
+        return window;
+    }
+};
+
+TEST_F(ManualWindow, ConnectingListsTheStartingDirectoryAndHidesThePassword) {
+    auto window = Open();
+    EXPECT_EQ(window->RemoteDir(), "/");
+    std::vector<std::string> names = Names(window->RemoteList());
+    EXPECT_EQ(names, (std::vector<std::string>{"docs", "old.txt"}));  // folders first
+    EXPECT_EQ(window->EditUrl()->text(), "/");
+    EXPECT_EQ(window->StatusPanel(2)->text(), "/");
+    ASSERT_EQ(window->FtpDir()->count(), 2);
+    EXPECT_EQ(window->FtpDir()->item(1)->text().trimmed(), "docs");
+    const QString trace = window->Log()->toPlainText();
+    EXPECT_TRUE(trace.contains(">> PASS ****"));
+    EXPECT_FALSE(trace.contains("PASS pass"));
+
+    ASSERT_TRUE(window->ChangeRemoteDir("docs"));
+    EXPECT_EQ(window->RemoteDir(), "/docs");
+    EXPECT_EQ(Names(window->RemoteList()), (std::vector<std::string>{"deep", "a.txt"}));
+    EXPECT_FALSE(window->ChangeRemoteDir("/nowhere"));
+    EXPECT_TRUE(Shown("ﾃﾞｨﾚｸﾄﾘの移動に失敗しました"));
+}
+
+TEST_F(ManualWindow, AFailedConnectionIsReported) {
+    Profile("Pass", "wrong");
+    TFormMain window(*context);
+    EXPECT_FALSE(window.ConnectToServer());
+    EXPECT_TRUE(Shown("接続に失敗しました"));
+    EXPECT_FALSE(window.Ftp().Connected());
+}
+
+TEST_F(ManualWindow, UploadsTheSelectedFilesAndFoldersWithTheirSubfolders) {
+    local.write("index.html", "<p>x</p>\n");
+    local.write("site/img/logo.gif", "GIF89a");
+    local.write("site/empty/.keep", "");
+    local.write("skip.txt", "no\n");
+    auto window = Open();
+    window->ListLocal();
+    window->SelectLocal({"index.html", "site"});
+    window->UploadSelected();
+    EXPECT_TRUE(Remote("index.html"));
+    EXPECT_TRUE(Remote("site/img/logo.gif"));
+    EXPECT_TRUE(Remote("site/empty/.keep"));
+    EXPECT_FALSE(Remote("skip.txt"));
+    EXPECT_EQ(testing_support::ReadAll(remote.file("site/img/logo.gif")), "GIF89a");
+    const auto names = Names(window->RemoteList());
+    EXPECT_NE(std::find(names.begin(), names.end(), "index.html"), names.end());
+    // Each upload is recorded for the host.
+    EXPECT_GE(context->record.Find("/site/img/logo.gif"), 0);
+}
+
+TEST_F(ManualWindow, AutomaticPermissionsFollowThePermissionList) {
+    local.write("cgi/run.cgi", "#!/bin/sh\n");
+    Profile("Perm0", local.file("cgi/run.cgi") + ",705");
+    auto window = Open();
+    window->ListLocal();
+    window->SetAutoPermission(true);
+    window->SelectLocal({"cgi"});
+    window->UploadSelected();
+    EXPECT_EQ(RemoteMode(remote.file("cgi/run.cgi")), 0705);
+}
+
+TEST_F(ManualWindow, DroppingLocalRowsOnARemoteFolderUploadsIntoIt) {
+    local.write("page.html", "p\n");
+    auto window = Open();
+    window->ListLocal();
+    window->SelectLocal({"page.html"});
+    QTreeWidget* list = window->RemoteList();
+    list->resize(400, 300);
+    QTreeWidgetItem* docs = list->findItems("docs", Qt::MatchExactly).value(0);
+    ASSERT_NE(docs, nullptr);
+    QMimeData mime;
+    mime.setData(kLocalDragMime, "page.html");
+    EXPECT_TRUE(Drop(list, mime, list->visualItemRect(docs).center()));
+    EXPECT_TRUE(Remote("docs/page.html"));
+    EXPECT_FALSE(Remote("page.html"));
+}
+
+TEST_F(ManualWindow, DesktopDropSendsFilesOnlyIntoMatchingFolders) {
+    local.write("drop/a.html", "a\n");
+    local.write("drop/sub/b.html", "b\n");
+    fs::create_directories(local.file("drop/emptysub"));
+    const std::string single = local.write("single.txt", "s\n");
+    auto window = Open();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(local.file("drop"))),
+                  QUrl::fromLocalFile(QString::fromStdString(single))});
+    EXPECT_TRUE(Drop(window->RemoteList(), mime, QPoint(1, 400)));  // below the rows
+    EXPECT_TRUE(Remote("drop/a.html"));
+    EXPECT_TRUE(Remote("drop/sub/b.html"));
+    EXPECT_TRUE(Remote("single.txt"));
+    EXPECT_FALSE(Remote("drop/emptysub"));
+}
+
+TEST_F(ManualWindow, DownloadsFilesAndWholeDirectories) {
+    auto window = Open();
+    window->SelectRemote({"old.txt", "docs"});
+    window->DownloadSelected();
+    EXPECT_EQ(testing_support::ReadAll(local.file("old.txt")), "old\n");
+    EXPECT_EQ(testing_support::ReadAll(local.file("docs/a.txt")), "a\n");
+    EXPECT_EQ(testing_support::ReadAll(local.file("docs/deep/b.txt")), "b\n");
+    EXPECT_EQ(window->RemoteDir(), "/");  // back where it was
+    const auto names = Names(window->LocalList());
+    EXPECT_NE(std::find(names.begin(), names.end(), "docs"), names.end());
+}
+
+TEST_F(ManualWindow, RenameForgetsOnlyTheRecordOfTheRenamedFile) {
+    remote.write("keep.txt", "k\n");
+    context->record.SelectHost(testing_support::FtpServer::kHost);
+    const std::string localFile = local.write("x", "x");
+    context->record.SetEntry(localFile, "/old.txt", 1);
+    context->record.SetEntry(localFile, "/keep.txt", 1);
+    context->record.SetEntry(localFile, "/docs/a.txt", 1);
+    auto window = Open();
+    ASSERT_TRUE(window->RemoteRename("old.txt", "new.txt"));
+    EXPECT_TRUE(Remote("new.txt"));
+    EXPECT_FALSE(Remote("old.txt"));
+    EXPECT_LT(context->record.Find("/old.txt"), 0);
+    EXPECT_GE(context->record.Find("/keep.txt"), 0);
+    ASSERT_TRUE(window->RemoteRename("docs", "papers"));
+    EXPECT_LT(context->record.Find("/docs/a.txt"), 0);  // every entry below it
+    EXPECT_FALSE(window->RemoteRename("missing.txt", "x.txt"));
+    EXPECT_TRUE(Shown("名前の変更に失敗しました"));
+}
+
+TEST_F(ManualWindow, DeleteAsksFirstAndRemovesFilesAndTrees) {
+    auto window = Open();
+    window->SelectRemote({"old.txt", "docs"});
+    questions.Answer(platform::TAnswer::Cancel);
+    window->RemoteDeleteSelected();
+    EXPECT_TRUE(Remote("old.txt"));
+    EXPECT_TRUE(Remote("docs/deep/b.txt"));
+    ASSERT_FALSE(questions.Asked().empty());
+    EXPECT_EQ(questions.Asked().back().text, "選択されたﾌｧｲﾙを削除します");
+
+    window->SelectRemote({"old.txt", "docs"});
+    questions.Answer(platform::TAnswer::Ok);
+    window->RemoteDeleteSelected();
+    EXPECT_FALSE(Remote("old.txt"));
+    EXPECT_FALSE(Remote("docs"));
+    EXPECT_TRUE(Names(window->RemoteList()).empty());
+}
+
+TEST_F(ManualWindow, MakeDirectoryAndPermissions) {
+    auto window = Open();
+    questions.Reply("新しい");
+    window->RemoteMakeDir();
+    EXPECT_TRUE(fs::is_directory(remote.file("新しい")));
+    questions.Reply(std::nullopt);  // cancelled: nothing happens
+    window->RemoteMakeDir();
+
+    window->SelectRemote({"old.txt"});
+    ASSERT_TRUE(window->RemoteChmodSelected("600"));
+    EXPECT_EQ(RemoteMode(remote.file("old.txt")), 0600);
+    QTreeWidgetItem* row = window->RemoteList()->findItems("old.txt", Qt::MatchExactly).value(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(3), "600");
+    window->SelectRemote({"old.txt"});
+    EXPECT_FALSE(window->RemoteChmodSelected("8"));  // never sent
+    EXPECT_EQ(RemoteMode(remote.file("old.txt")), 0600);
+}
+
+TEST_F(ManualWindow, LocalRenameRefusesNamesThatLeaveTheFolder) {
+    local.write("a.txt", "a");
+    auto window = Open();
+    EXPECT_TRUE(window->LocalRename("a.txt", "b.txt"));
+    EXPECT_TRUE(common::FileExists(local.file("b.txt")));
+    for (const char* bad : {"../escape.txt", "..", ""}) {
+        EXPECT_FALSE(window->LocalRename("b.txt", bad)) << bad;
+    }
+    EXPECT_TRUE(common::FileExists(local.file("b.txt")));
+}
+
+class SlowManualWindow : public ManualWindow {
+protected:
+    std::vector<std::string> Faults() const override { return {"delay-reply=STOR:200"}; }
+};
+
+TEST_F(SlowManualWindow, ClosingDuringAnUploadClosesOnlyAfterIt) {
+    local.write("one.bin", std::string(1000, 'x'));
+    auto window = Open();
+    window->show();
+    window->ListLocal();
+    window->SelectLocal({"one.bin"});
+    int closed = 0;
+    bool closedInside = false;
+    QObject::connect(window.get(), &TFormMain::Closed, [&] { ++closed; });
+    QTimer::singleShot(50, window.get(), [&] {
+        window->close();
+        closedInside = closed > 0;
+    });
+    window->UploadSelected();
+    EXPECT_FALSE(closedInside);
+    EXPECT_TRUE(WaitUntil([&] { return closed == 1; }));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->Ftp().Connected());
+}
+
+}  // namespace
+}  // namespace uploader::ui::testing

@@ -4,6 +4,7 @@
 // fragments that pasting a file or typed HTML inserts. All of them read
 // with the tag reader and build with the record builder.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>

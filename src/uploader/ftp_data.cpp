@@ -14,13 +14,17 @@ bool TFtpDataChannel::OpenPassive(std::string& error) {
         error = "PASV: " + control_.LastError();
         return false;
     }
-    std::string host;
+    std::string named;
     int port = 0;
-    if (reply.code != 227 || !ParsePasvReply(reply.LastText(), host, port)) {
+    if (reply.code != 227 || !ParsePasvReply(reply.LastText(), named, port)) {
         error = "PASV refused";
         return false;
     }
-    if (host == "0.0.0.0") host = control_.PeerAddress();
+    // Only the port of the reply is used. Following the address it names
+    // would let a server (or whoever forged the reply) aim our data
+    // connection at any other host; the data always comes from the server
+    // we are talking to.
+    const std::string host = control_.PeerAddress();
     TIoResult r = socket_.Connect(host, port, control_.Waiter(), error);
     if (r != TIoResult::Ok) {
         error = "data connection to " + host + ":" + std::to_string(port) + " failed: " + error;

@@ -11,8 +11,8 @@ class TFtpDataChannel {
 public:
     explicit TFtpDataChannel(TFtpControl& control) : control_(control) {}
 
-    // Passive: PASV, then a connection to the address and port the reply
-    // names (an unspecified 0.0.0.0 means the control connection's server).
+    // Passive: PASV, then a connection to the port the reply names on the
+    // control connection's server (the address in the reply is ignored).
     // Active: listens beside the control connection and sends PORT.
     bool Open(bool passive, std::string& error);
     // After the transfer command got its preliminary reply: in active mode

@@ -16,7 +16,7 @@ Faults (see ftp_server.h for the list):
   reply=CMD:CODE    CMD answered "CODE Injected." and not carried out
   stall-retr        RETR data connection opened, nothing sent
   stall-stor        STOR data connection accepted, never read
-  pasv-address=IP   passive listener bound to IP, named in the PASV reply
+  pasv-address=IP   PASV replies name IP while the listener stays on 127.0.0.1
   delay-reply=CMD:MS  CMD carried out after MS milliseconds
   listing=FILE      LIST sends the bytes of FILE unchanged
 """
@@ -117,17 +117,8 @@ class FaultDTP(DTPHandler):
         return DTPHandler.readable(self)
 
 
-class FaultPassiveDTP(PassiveDTP):
-    def bind(self, addr):
-        address = FAULTS.get("pasv-address")
-        if address:
-            addr = (address, addr[1])
-        return PassiveDTP.bind(self, addr)
-
-
 class FaultHandler(FTPHandler):
     dtp_handler = FaultDTP
-    passive_dtp = FaultPassiveDTP
     abstracted_fs = FaultFS
     use_sendfile = False
     banner = "Test server ready."

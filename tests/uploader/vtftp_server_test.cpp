@@ -707,9 +707,10 @@ TEST(FtpFaults, PumpRunsWhileAReplyIsAwaited) {
     EXPECT_GT(pumps, 0);
 }
 
-TEST(FtpFaults, PassiveDataConnectionGoesToTheAddressTheReplyNames) {
-    // The server listens for data on 127.0.0.2 only; the control connection
-    // is on 127.0.0.1.
+TEST(FtpFaults, PassiveDataConnectionIgnoresTheAddressTheReplyNames) {
+    // The PASV reply names 127.0.0.2, where nothing listens; the server's
+    // data listener is on 127.0.0.1 beside its control connection. Only a
+    // client that ignores the named address gets its listing.
     FtpFixture f(true, {"pasv-address=127.0.0.2"});
     f.remote.write("file with a long enough name for a listing.txt", "x");
     ASSERT_TRUE(f.Connect());

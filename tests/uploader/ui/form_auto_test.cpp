@@ -1,12 +1,14 @@
 // The automatic window running a whole profile offscreen against a real
 // FTP server: the site arrives, the run ends with Close enabled, Abort and
 // closing the window stop it safely, and dial-up failures end it properly.
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "common/fileutil.h"
 #include "uploader/ui/form_auto.h"
+#include "uploader/ui/form_login.h"
 #include "uploader/ui/uploader_ui_fixture.h"
 
 namespace uploader::ui::testing {
@@ -191,6 +193,30 @@ TEST_F(AutoWindow, DialUpBranches) {
         EXPECT_EQ(Shown("ダイアルアップ接続を切断しますか？"), c.answer.has_value());
         EXPECT_TRUE(window->CloseButton()->isEnabled());
     }
+}
+
+}  // namespace
+}  // namespace uploader::ui::testing
+
+namespace uploader::ui::testing {
+namespace {
+
+// "自動更新" of the profile dialog: the profile and common settings are
+// saved, the run takes place, and the dialog comes back afterwards.
+TEST_F(UploaderWindowTest, ProfileDialogRunsTheAutomaticWindowAndComesBack) {
+    local.write("index.html", "<p>home</p>\n");
+    context->batch = true;  // the window closes by itself at the end
+    TFormLogin dialog(*context);
+    dialog.show();
+    dialog.ComboCall()->setEditText("Home");
+    dialog.LoadProfile("Home");
+    dialog.ComboProxy()->setEditText("");
+    dialog.OpenWindow(true);
+    EXPECT_TRUE(Remote("index.html"));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(context->profile, "Home");
+    EXPECT_EQ(context->Settings().ReadString("Common", "DefHost", ""), "0");
+    EXPECT_EQ(context->Settings().ReadString("Home", "Host", ""), testing_support::FtpServer::kHost);
 }
 
 }  // namespace

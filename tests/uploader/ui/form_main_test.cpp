@@ -250,3 +250,40 @@ TEST_F(SlowManualWindow, ClosingDuringAnUploadClosesOnlyAfterIt) {
 
 }  // namespace
 }  // namespace uploader::ui::testing
+
+namespace uploader::ui::testing {
+namespace {
+
+TEST(FileListOrder, FoldersFirstThenExtensionThenNameWithoutCase) {
+    // Each list is in the order the name column sorts ascending.
+    const std::vector<std::pair<int, QString>> byName = {
+        {0, "alpha"}, {0, "Zeta"}, {2, "b.htm"}, {2, "A.html"}, {5, "readme"}, {5, "a.TXT"}, {5, "B.txt"},
+    };
+    for (size_t i = 1; i < byName.size(); ++i) {
+        EXPECT_LT(NameSortKey(byName[i - 1].first, byName[i - 1].second), NameSortKey(byName[i].first, byName[i].second))
+            << byName[i - 1].second.toStdString() << " before " << byName[i].second.toStdString();
+    }
+    EXPECT_LT(NameSortKey(0, "b"), NameSortKey(0, "Zeta"));
+    // Sizes as numbers, not as text; folders before files.
+    EXPECT_LT(SizeSortKey(5, 9), SizeSortKey(5, 10));
+    EXPECT_LT(SizeSortKey(0, 1000000), SizeSortKey(5, 1));
+    // Times keep folders and files apart.
+    EXPECT_LT(TimeSortKey(true, 45000.5), TimeSortKey(false, 100.0));
+    EXPECT_LT(TimeSortKey(false, 9.5), TimeSortKey(false, 10.25));
+}
+
+TEST_F(ManualWindow, LocalDeleteAsksAndMovesToTheTrash) {
+    local.write("gone.txt", "g");
+    local.write("kept.txt", "k");
+    auto window = Open();
+    window->ListLocal();
+    window->SelectLocal({"gone.txt"});
+    questions.Answer(platform::TAnswer::Ok);
+    window->LocalDeleteSelected();
+    EXPECT_FALSE(fs::exists(local.file("gone.txt")));
+    EXPECT_TRUE(fs::exists(local.file("kept.txt")));
+    EXPECT_EQ(Names(window->LocalList()), (std::vector<std::string>{"kept.txt"}));
+}
+
+}  // namespace
+}  // namespace uploader::ui::testing

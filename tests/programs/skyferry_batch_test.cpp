@@ -79,3 +79,46 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace testing_support
+
+namespace testing_support {
+namespace {
+
+// Which window the command line opens, on an X screen of its own.
+TEST(SkyferryCommandLine, OpensTheWindowTheArgumentAsksFor) {
+    const struct {
+        const char* argument;  // null: none
+        const char* window;    // null: the program ends without one
+    } cases[] = {
+        {nullptr, "Skyferry"},
+        {"-mHome", "手動 - Skyferry"},
+        {"-mEmpty", "Skyferry"},  // no host: the profile dialog
+        {"-mNobody", "Skyferry"},
+        {"-xHome", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument ? c.argument : "(none)");
+        TempDir root;
+        TXvfb xvfb;
+        ASSERT_TRUE(xvfb.Started());
+        std::map<std::string, std::string> env = HermeticEnvironment(root.path());
+        env["DISPLAY"] = xvfb.Display();
+        env["QT_QPA_PLATFORM"] = "xcb";
+        const std::string folder = env["XDG_CONFIG_HOME"] + "/Ostrivane/Skyferry/";
+        fs::create_directories(folder);
+        // Port 1 refuses at once: the manual window reports it and stays.
+        std::ofstream(folder + "Skyferry.ini") << "[Home]\r\nHost=127.0.0.1\r\nPort=1\r\n[Empty]\r\nHost=\r\n";
+        std::vector<std::string> args = {BuiltProgram("skyferry")};
+        if (c.argument) args.push_back(c.argument);
+        TChildProcess skyferry(args, env);
+        if (!c.window) {
+            EXPECT_EQ(skyferry.WaitForExit(20), 0);
+            continue;
+        }
+        EXPECT_TRUE(WaitForWindow(env, c.window, 20)) << "windows shown:" << WindowTitles(env).size();
+        EXPECT_TRUE(skyferry.Running());
+        skyferry.Terminate();
+    }
+}
+
+}  // namespace
+}  // namespace testing_support

@@ -1,8 +1,9 @@
 // A raw record stream built into a page body: whatever records the stream
 // holds, the body must keep its shape (every row ending with one return,
 // the column's end only on its last row, one paragraph one set of
-// attributes), write back records that rebuild the same body, and leave
-// the decoration and link pools empty once it is gone.
+// attributes), measure and paint in every target mode, write back records
+// that rebuild the same body, and leave the decoration and link pools
+// empty once it is gone.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -25,6 +26,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto body = document::TColumn::CreateBody(control);
         document::AppendRecords(*body, list);
         if (!document::CheckTree(*body).empty()) std::abort();
+
+        // Measuring, painting and the i-mode check in every target mode.
+        struct TQuiet : document::TMobileReport {
+            void Report(const document::TGlyph&, const std::string&) override {}
+        } report;
+        platform::TFixedCanvas canvas;
+        control.SetCanvas(&canvas);
+        control.ViewRect = {0, 0, 100000, 100000};
+        for (int target : {0, 1, 2}) {
+            control.Settings.TargetMode = target;
+            for (int r = 0; r < body->ChildCount(); ++r) body->RowAt(r)->MeasureChars();
+            body->Paint();
+            body->CheckMobile(report);
+        }
+        control.Settings.TargetMode = 0;
+        control.SetCanvas(nullptr);
 
         commands::TCbrdList written;
         document::ColumnToRecords(*body, written);

@@ -449,6 +449,7 @@ void TComposite::FreeAll() {
     if (TColumn* column = EnclosingColumn())
         for (auto& c : children_) column->ForgetFloatsIn(*c);
     while (!children_.empty()) children_.pop_back();
+    Control().ChildrenChanged(*this);
 }
 
 TGlyph* TComposite::ChildAt(int i) const {
@@ -478,6 +479,7 @@ void TComposite::InsertUnchecked(int i, std::unique_ptr<TGlyph> child) {
     entered.indexHint_ = i;
     children_.insert(children_.begin() + i, std::move(child));
     if (TColumn* column = EnclosingColumn()) column->AdoptFloatsIn(entered);
+    Control().ChildrenChanged(*this);
 }
 
 int TComposite::Add(std::unique_ptr<TGlyph> child) {
@@ -499,6 +501,7 @@ std::unique_ptr<TGlyph> TComposite::Extract(int i) {
     auto child = std::move(children_[static_cast<size_t>(i)]);
     children_.erase(children_.begin() + i);
     child->SetParent(nullptr);
+    Control().ChildrenChanged(*this);
     return child;
 }
 

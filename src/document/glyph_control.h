@@ -101,6 +101,8 @@ public:
     virtual void InvalidateRect(const platform::TRect& r) { (void)r; }
     // A glyph asks to be laid out later / leaves the waiting list.
     virtual void QueueLayout(TGlyph& glyph) { (void)glyph; }
+    // A composite gained or lost children (positions after it moved).
+    virtual void ChildrenChanged(const TGlyph& composite) { (void)composite; }
     virtual void ForgetGlyph(const TGlyph& glyph) { (void)glyph; }
     // Layout of rows and columns (the view's line breaking).
     virtual void LayoutRow(TRow& row) { (void)row; }

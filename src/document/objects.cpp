@@ -21,11 +21,11 @@ constexpr int32_t kMarkColor = 0x808080;
 //   47 49 46 38 39 61  10 00  10 00  F7 00 00
 constexpr size_t kGifHeaderSize = 13;
 
-int Positive(int n) { return n > 0 ? n : 0; }
-
-// Sizes come from stored pages; keep their sums far from overflow.
+// Sizes come from stored pages; keep them and their sums far from overflow.
 constexpr int64_t kMaxPixels = 1 << 24;
 int ClampPixels(int64_t n) { return static_cast<int>(std::clamp<int64_t>(n, -kMaxPixels, kMaxPixels)); }
+// A spacing or border as drawn: not negative, never huge.
+int Positive(int n) { return static_cast<int>(std::clamp<int64_t>(n, 0, kMaxPixels)); }
 
 std::string BaseName(const std::string& path) {
     return std::filesystem::path(path).filename().string();
@@ -177,8 +177,8 @@ int TImg::EffectiveBorder() const {
     return link_.IsLink() ? 2 : 0;
 }
 
-int TImg::InsetX() const { return ClampPixels(int64_t(Positive(hspace_)) + Positive(EffectiveBorder())); }
-int TImg::InsetY() const { return ClampPixels(int64_t(Positive(vspace_)) + Positive(EffectiveBorder())); }
+int TImg::InsetX() const { return Positive(hspace_) + Positive(EffectiveBorder()); }
+int TImg::InsetY() const { return Positive(vspace_) + Positive(EffectiveBorder()); }
 
 void TImg::RecomputeSize() {
     const TSize s = int64_t(given_.Width) + given_.Height < 1 ? natural_ : given_;
@@ -199,11 +199,15 @@ void TImg::Paint() {
     const platform::TRect box = AbsoluteRect();
     platform::TRect r{box.left + Positive(hspace_), box.top + Positive(vspace_), box.right - Positive(hspace_),
                       box.bottom - Positive(vspace_)};
-    const int border = EffectiveBorder();
+    // The border as four bands, so that its width costs nothing to draw.
+    const int border = std::min({Positive(EffectiveBorder()), r.Width() / 2, r.Height() / 2});
     const int32_t borderColor = link_.IsLink() ? page.LinkColor : page.TextColor;
-    for (int i = 0; i < border; ++i) {
-        canvas->FrameRect(r, borderColor);
-        r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    if (border > 0) {
+        canvas->FillRect({r.left, r.top, r.right, r.top + border}, borderColor);
+        canvas->FillRect({r.left, r.bottom - border, r.right, r.bottom}, borderColor);
+        canvas->FillRect({r.left, r.top + border, r.left + border, r.bottom - border}, borderColor);
+        canvas->FillRect({r.right - border, r.top + border, r.right, r.bottom - border}, borderColor);
+        r = {r.left + border, r.top + border, r.right - border, r.bottom - border};
     }
     if (itemId_ > 0) canvas->DrawImage(Control().Items().ItemPath(itemId_), r);
     if (Control().GrabbedObject() == this) PaintGrabFrame(*canvas, box);

@@ -1,6 +1,7 @@
 #pragma once
 // The non-text leaves of a row: images, rules, named anchors, raw tags,
 // embedded objects and applets, and the two ends of a marquee.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ public:
     void EditProperties() override;
     void CollectItems(std::vector<int32_t>& items) const override;
     void CheckMobile(TMobileReport& report) const override;
+    void WriteHtml(std::string& out) const override;
+    void WriteHtmlFlat(std::string& out) const override;
+    void WriteHtmlAs(std::string& out, bool flat) const;
 
     void ToClipboard(commands::TCbrdList& list) const override;
     void FromClipboard(commands::TCbrdList& list) override;
@@ -94,6 +98,7 @@ public:
     void RecomputeSize() override;
     void Paint() override;
     void EditProperties() override;
+    void WriteHtml(std::string& out) const override;
 
     void ToClipboard(commands::TCbrdList& list) const override;
     void FromClipboard(commands::TCbrdList& list) override;
@@ -114,6 +119,7 @@ public:
     void SetItemId(int32_t id) override { itemId_ = id; }
     std::string Name() const;
     void EditProperties() override;
+    void WriteHtml(std::string& out) const override;
 
     void ToClipboard(commands::TCbrdList& list) const override;
     void FromClipboard(commands::TCbrdList& list) override;
@@ -169,6 +175,9 @@ public:
     void EditProperties() override;
     void CollectItems(std::vector<int32_t>& items) const override;
     void CheckMobile(TMobileReport& report) const override;
+    void WriteHtml(std::string& out) const override;
+    void WriteHtmlFlat(std::string& out) const override;
+    void WriteHtmlAs(std::string& out, bool flat) const;
 
     void ToClipboard(commands::TCbrdList& list) const override;
     void FromClipboard(commands::TCbrdList& list) override;
@@ -200,13 +209,16 @@ public:
     void SetMarginY(int n) override;
     void EditProperties() override;
     void CheckMobile(TMobileReport& report) const override;
+    void WriteHtml(std::string& out) const override;
+    void WriteHtmlFlat(std::string& out) const override;
+    void WriteHtmlAs(std::string& out, bool flat) const;
 
     void ToClipboard(commands::TCbrdList& list) const override;
     void FromClipboard(commands::TCbrdList& list) override;
 
 protected:
-    int SpaceX() const override { return hspace_ > 0 ? hspace_ : 0; }
-    int SpaceY() const override { return vspace_ > 0 ? vspace_ : 0; }
+    int SpaceX() const override { return std::clamp(hspace_, 0, 1 << 24); }
+    int SpaceY() const override { return std::clamp(vspace_, 0, 1 << 24); }
 
 private:
     std::string name_;
@@ -227,6 +239,7 @@ public:
     void SetExtraAttributes(const std::string& s) override { extra_ = s; }
     void EditProperties() override;
     void CheckMobile(TMobileReport& report) const override;
+    void WriteHtml(std::string& out) const override;
 
     uint8_t AlignIndex = 0;   // 0 top, 1 middle, 2 bottom
     uint8_t Behavior = 0;     // 0 scroll, 1 slide, 2 alternate
@@ -251,6 +264,7 @@ class TMarqueeEnd : public TIconGlyph {
 public:
     using TIconGlyph::TIconGlyph;
     TGlyphClass Class() const override { return TGlyphClass::MarqueeEnd; }
+    void WriteHtml(std::string& out) const override;
 
     void ToClipboard(commands::TCbrdList& list) const override;
     void FromClipboard(commands::TCbrdList& list) override;

@@ -113,7 +113,8 @@ TEST_F(PaintTest, LinkedImagesGetABorderInTheLinkColour) {
     image.SetLink(link);
     control.Flags.Preview = true;
     const std::string dump = Paint();
-    EXPECT_NE(dump.find("FrameRect 10,0,34,14 #0000FF\nFrameRect 11,1,33,13 #0000FF\nDrawImage "),
+    EXPECT_NE(dump.find("FillRect 10,0,34,2 #0000FF\nFillRect 10,12,34,14 #0000FF\n"
+                        "FillRect 10,2,12,12 #0000FF\nFillRect 32,2,34,12 #0000FF\nDrawImage "),
               std::string::npos)
         << dump;
     EXPECT_NE(dump.find("img1.gif 12,2,32,12\n"), std::string::npos) << dump;

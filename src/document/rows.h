@@ -99,8 +99,6 @@ public:
     void MeasureChars();
     void Paint() override;
     void Invalidate() override;
-    void WriteHtml(std::string& out) const override;
-    void WriteHtmlFlat(std::string& out) const override;
 
 protected:
     bool Accepts(int i, const TGlyph& child) const override;
@@ -182,8 +180,6 @@ public:
     void AdoptFloatsIn(TGlyph& entered);
     void AddFloat(TGlyph& glyph);
     void RemoveFloat(const TGlyph& glyph);
-    void WriteHtml(std::string& out) const override;
-    void WriteHtmlFlat(std::string& out) const override;
 
 protected:
     bool Accepts(int i, const TGlyph& child) const override;

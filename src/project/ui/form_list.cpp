@@ -134,7 +134,7 @@ TFormList::~TFormList() {
     StoreViewSettings();
     Factory().SetObserver(nullptr);
     // Toolbar buttons on the main window lead here; they go with us.
-    for (auto& [index, button] : toolbarButtons_) delete button;
+    SetMainWindow(nullptr);
 }
 
 TItemFactory& TFormList::Factory() { return project_.Factory(); }
@@ -295,12 +295,22 @@ void TFormList::ShowContextMenu(QAbstractItemView* view, const QPoint& pos) {
 }
 
 void TFormList::SetMainWindow(shell::ui::TFormMain* main) {
+    TProjectHooks& hooks = Factory().Hooks();
+    if (ownStatusHooks_) {
+        hooks.status = nullptr;
+        hooks.progress = nullptr;
+        ownStatusHooks_ = false;
+    }
+    for (auto& [index, button] : toolbarButtons_) delete button;
+    toolbarButtons_.clear();
     main_ = main;
     if (!main_) return;
     // Long item operations report in the main window's status bar.
-    TProjectHooks& hooks = Factory().Hooks();
-    if (!hooks.status) hooks.status = [main](const std::string& text) { main->SetStatusText(0, text); };
-    if (!hooks.progress) hooks.progress = [main](int percent) { main->SetProgress(percent); };
+    if (!hooks.status && !hooks.progress) {
+        hooks.status = [main](const std::string& text) { main->SetStatusText(0, text); };
+        hooks.progress = [main](int percent) { main->SetProgress(percent); };
+        ownStatusHooks_ = true;
+    }
     BuildToolbars();
     for (int index : {12, 13, 14}) {
         QAction* button = main_->EditButton(index);
@@ -534,7 +544,9 @@ void TFormList::UpdateCommandStates() {
     for (int index : {kHtmlOutput, kFtpLogin, kFtpUpdate, kFtpUpdateAll, kReferences, kDocumentSettings}) {
         actions_[index]->setEnabled(false);
     }
-    for (auto& [index, button] : toolbarButtons_) button->setEnabled(actions_[index]->isEnabled());
+    for (auto& [index, button] : toolbarButtons_) {
+        if (button) button->setEnabled(actions_[index]->isEnabled());
+    }
     if (main_ && (!main_->WorkingWindow() || main_->WorkingWindow() == this)) {
         for (int index : {12, 13, 14}) {
             if (QAction* button = main_->EditButton(index)) button->setEnabled(actions_[index]->isEnabled());

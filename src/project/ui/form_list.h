@@ -5,6 +5,7 @@
 // It shows the editor's one project and drives the main window's "ﾌｧｲﾙﾘｽﾄ"
 // and "ｱｲﾃﾑ" toolbars and its copy, cut and paste buttons.
 #include <QMainWindow>
+#include <QPointer>
 #include <map>
 #include <memory>
 #include <string>
@@ -147,7 +148,9 @@ private:
     QTreeView* detailList_ = nullptr; // details
     TListStyle style_ = TListStyle::Details;
     std::map<int, QAction*> actions_;
-    std::map<int, QAction*> toolbarButtons_;
+    // On the main window's toolbars, which may go first.
+    std::map<int, QPointer<QAction>> toolbarButtons_;
+    bool ownStatusHooks_ = false;
     QActionGroup* styleGroup_ = nullptr;
     QAction* styleActions_[4] = {};
     QMenu* rowMenu_ = nullptr;

@@ -100,11 +100,10 @@ void THtmlControl::ForgetGlyph(const TGlyph& glyph) {
 void THtmlControl::LayoutRow(TRow& row) {
     auto* column = dynamic_cast<TColumn*>(row.Parent());
     if (column == nullptr) return;
-    const int oldRight = row.Top() >= 0 ? WidthCandidate(*column, row) : -1;
     view::LayoutRow(row);
     if (column->LayoutLocked()) return;
     const bool known = std::any_of(rowHints_.begin(), rowHints_.end(), [&](const TRowHint& h) { return h.row == &row; });
-    if (!known) rowHints_.push_back({&row, oldRight});
+    if (!known) rowHints_.push_back({&row});
 }
 
 void THtmlControl::LayoutColumn(TColumn& column) {
@@ -112,7 +111,10 @@ void THtmlControl::LayoutColumn(TColumn& column) {
     rowHints_.erase(std::remove_if(rowHints_.begin(), rowHints_.end(),
                                    [&](const TRowHint& h) { return h.row->Parent() == &column; }),
                     rowHints_.end());
-    if (&column == Body.get()) laidOutRows_ = Body->ChildCount();
+    if (&column != Body.get()) return;
+    laidOutRows_ = Body->ChildCount();
+    rowWidths_.resize(static_cast<size_t>(laidOutRows_));
+    for (int i = 0; i < laidOutRows_; ++i) rowWidths_[static_cast<size_t>(i)] = WidthCandidate(*Body, *Body->RowAt(i));
 }
 
 int THtmlControl::HostClientHeight() const { return host_->ClientSize().Height; }
@@ -136,12 +138,25 @@ void THtmlControl::ShowStatus(const std::string& text) { host_->ShowStatus(text)
 // ---- layout ----
 
 void THtmlControl::LayoutBody() {
-    bool whole = Body->NeedsLayout() || Body->ChildCount() != laidOutRows_;
+    bool whole = Body->NeedsLayout() || Body->ChildCount() != laidOutRows_ ||
+                 rowWidths_.size() != static_cast<size_t>(Body->ChildCount());
     if (!whole) {
         for (const TRowHint& hint : rowHints_) {
             if (hint.row->Parent() != Body.get()) continue;
             const int index = Body->IndexOf(hint.row);
-            if (index < 0 || !ShiftRowsAfter(*Body, index, hint.oldRight)) {
+            if (index < 0) {
+                whole = true;
+                break;
+            }
+            int& known = rowWidths_[static_cast<size_t>(index)];
+            const int right = WidthCandidate(*Body, *hint.row);
+            // The widest row got narrower: the next widest from what each row
+            // asked for at its last layout.
+            int width = std::max(Body->Width(), right);
+            const bool shrank = right < known && known >= Body->Width();
+            known = right;
+            if (shrank) width = *std::max_element(rowWidths_.begin(), rowWidths_.end());
+            if (!ShiftRowsAfter(*Body, index, width)) {
                 whole = true;
                 break;
             }

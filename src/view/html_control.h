@@ -227,6 +227,7 @@ public:
     void SetMouseCursor(document::TCursorKind kind) override;
     void ShowStatus(const std::string& text) override;
     void SetPendingMove() override { DragMoving = true; }
+    void ChildrenChanged(const document::TGlyph& composite) override;
 
     // Reported body size (height capped), kept to report only changes.
     int ReportedWidth = 0, ReportedHeight = 0;
@@ -241,7 +242,6 @@ public:
 private:
     struct TRowHint {
         document::TRow* row;
-        int oldRight;
     };
     void ReportSize();
     void LayoutBody();
@@ -251,6 +251,12 @@ private:
     std::unique_ptr<document::TItemResolver> pageItems_;
     std::vector<document::TGlyph*> pendingLayouts_;
     std::vector<TRowHint> rowHints_;
+    // Position counts of the body's rows (-1 unknown), so that offsets near
+    // the end of a long page do not visit every glyph before them.
+    int BodyRowPositions(int index) const;
+    mutable std::vector<int> rowPositions_;
+    // What each body row asked of the body's width at its last layout.
+    std::vector<int> rowWidths_;
     int laidOutRows_ = -1;
     uint16_t pendingLead_ = 0;
     friend class TControlInput;

@@ -1,5 +1,6 @@
 // The caret, the selection and positions of the editor control.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -492,13 +493,37 @@ bool THtmlControl::GoToMark(const std::string& name) {
 
 // ---- positions ----
 
+void THtmlControl::ChildrenChanged(const TGlyph& composite) {
+    if (rowPositions_.empty()) return;
+    if (&composite == Body.get()) {
+        rowPositions_.clear();
+        return;
+    }
+    // The body row that holds the changed composite.
+    const TGlyph* g = &composite;
+    while (g->Parent() != nullptr && g->Parent() != Body.get()) g = g->Parent();
+    if (g->Parent() != Body.get()) return;
+    const int index = Body->IndexOf(g);
+    if (index >= 0 && index < static_cast<int>(rowPositions_.size())) rowPositions_[static_cast<size_t>(index)] = -1;
+    else rowPositions_.clear();
+}
+
+int THtmlControl::BodyRowPositions(int index) const {
+    if (rowPositions_.size() != static_cast<size_t>(Body->ChildCount()))
+        rowPositions_.assign(static_cast<size_t>(Body->ChildCount()), -1);
+    int& count = rowPositions_[static_cast<size_t>(index)];
+    if (count < 0) count = RowPositions(*Body->ChildAt(index));
+    return count;
+}
+
 int THtmlControl::DocumentOffset(const TGlyph* glyph) const {
     const TGlyph* row = glyph != nullptr ? glyph->Parent() : nullptr;
     const TGlyph* column = row != nullptr ? row->Parent() : nullptr;
     if (column == nullptr) return 0;
     int offset = row->PositionOf(glyph);
     const int index = column->IndexOf(row);
-    for (int i = 0; i < index; ++i) offset += RowPositions(*column->ChildAt(i));
+    for (int i = 0; i < index; ++i)
+        offset += column == Body.get() ? BodyRowPositions(i) : RowPositions(*column->ChildAt(i));
     if (!column->IsCell()) return offset;
     const TGlyph* table = column->Parent();
     offset += 1;
@@ -509,7 +534,7 @@ int THtmlControl::DocumentOffset(const TGlyph* glyph) const {
 
 namespace {
 
-TGlyph* GlyphAtColumnOffset(const TGlyph& column, int offset);
+TGlyph* GlyphAtColumnOffset(const TGlyph& column, int offset, const std::function<int(int)>& rowCount = nullptr);
 
 TGlyph* GlyphInTable(const TGlyph& table, int inner) {
     for (int i = 0; i < table.ChildCount(); ++i) {
@@ -522,15 +547,15 @@ TGlyph* GlyphInTable(const TGlyph& table, int inner) {
     return table.NextSibling();
 }
 
-TGlyph* GlyphAtColumnOffset(const TGlyph& column, int offset) {
+TGlyph* GlyphAtColumnOffset(const TGlyph& column, int offset, const std::function<int(int)>& rowCount) {
     const int rows = column.ChildCount();
     for (int r = 0; r < rows; ++r) {
-        const TGlyph* row = column.ChildAt(r);
-        const int count = RowPositions(*row);
+        const int count = rowCount ? rowCount(r) : RowPositions(*column.ChildAt(r));
         if (offset >= count && r + 1 < rows) {
             offset -= count;
             continue;
         }
+        const TGlyph* row = column.ChildAt(r);
         for (int i = 0; i < row->ChildCount(); ++i) {
             TGlyph* child = row->ChildAt(i);
             if (offset == 0) return child;
@@ -545,7 +570,9 @@ TGlyph* GlyphAtColumnOffset(const TGlyph& column, int offset) {
 
 }  // namespace
 
-TGlyph* THtmlControl::GlyphAtOffset(int offset) const { return GlyphAtColumnOffset(*Body, std::max(0, offset)); }
+TGlyph* THtmlControl::GlyphAtOffset(int offset) const {
+    return GlyphAtColumnOffset(*Body, std::max(0, offset), [this](int r) { return BodyRowPositions(r); });
+}
 
 std::vector<int> THtmlControl::PathOf(const TGlyph* glyph) const {
     std::vector<int> path;

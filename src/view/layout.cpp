@@ -418,13 +418,11 @@ void LayoutColumn(TColumn& column) {
 
 int WidthCandidate(const TColumn& column, const TRow& row) { return ContentRightOf(row) + 2 * column.InsetX(); }
 
-bool ShiftRowsAfter(TColumn& column, int index, int oldRight) {
+bool ShiftRowsAfter(TColumn& column, int index, int width) {
     const auto* floats = column.FloatList();
     if ((floats != nullptr && !floats->empty()) || column.DirtyTop >= 0 || column.NeedsLayout()) return false;
     TRow* changed = column.RowAt(index);
     if (changed == nullptr || changed->Top() < 0) return false;
-    const int right = WidthCandidate(column, *changed);
-    if (right < oldRight && oldRight >= column.Width()) return false;  // the widest row got narrower
     int y = changed->Top() + changed->Height();
     const int count = column.ChildCount();
     int i = index + 1;
@@ -438,7 +436,7 @@ bool ShiftRowsAfter(TColumn& column, int index, int oldRight) {
     }
     int height = column.Height();
     if (i == count) height = y + column.InsetY();
-    column.SetBounds(column.Left(), column.Top(), std::max(column.Width(), right), height);
+    column.SetBounds(column.Left(), column.Top(), width, height);
     SizeRulesOfRow(column, *changed);
     return true;
 }

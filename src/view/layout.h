@@ -35,10 +35,10 @@ void LayoutRow(document::TRow& row);
 // and sizes its rules.
 void LayoutColumn(document::TColumn& column);
 // After row `index` changed: moves the following rows only as far as
-// needed. `oldRight` is the row's width candidate before the change.
-// Answers false when the column must be laid out whole instead (floats, a
-// dirty range, rows not yet placed, the widest row getting narrower).
-bool ShiftRowsAfter(document::TColumn& column, int index, int oldRight);
+// needed and gives the column `width` (the caller knows what its rows ask
+// for). Answers false when the column must be laid out whole instead
+// (floats, a dirty range, rows not yet placed).
+bool ShiftRowsAfter(document::TColumn& column, int index, int width);
 // What a row asks of its column's width: its content's right edge plus the
 // insets on both sides.
 int WidthCandidate(const document::TColumn& column, const document::TRow& row);

@@ -370,6 +370,13 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     emit Closed();
 }
 
+void TFormMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Coming back to the program shows what changed on disk meanwhile; not
+    // while a transfer fills the folder.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && busy_ == 0) ListLocal();
+}
+
 void TFormMain::OnTrace(const std::string& line) { AppendTrace(log_, line); }
 
 void TFormMain::Fail(const std::string& text) {

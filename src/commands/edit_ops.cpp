@@ -164,7 +164,23 @@ TGlyph* TEditOps::InsertBeforeCaret(std::unique_ptr<TGlyph> glyph) {
 }
 
 void TEditOps::RelayoutAround(TGlyph* glyph) {
-    if (glyph != nullptr) c_.RelayoutFrom(glyph);
+    if (glyph == nullptr) return;
+    // Joining and splitting rows hands paragraph attributes on to rows that
+    // were not edited; their lines move with their alignment and indent.
+    if (TRow* row = glyph->EnclosingRow()) {
+        auto* prev = dynamic_cast<TRow*>(row->PrevSibling());
+        auto* next = dynamic_cast<TRow*>(row->NextSibling());
+        TRow* first = (prev != nullptr ? prev : row)->ParagraphFirstRow();
+        TRow* last = (next != nullptr ? next : row)->ParagraphLastRow();
+        for (TRow* r = first; r != nullptr; r = dynamic_cast<TRow*>(r->NextSibling())) {
+            if (r != row) {
+                r->MeasureChars();
+                r->Layout();
+            }
+            if (r == last) break;
+        }
+    }
+    c_.RelayoutFrom(glyph);
 }
 
 }  // namespace commands

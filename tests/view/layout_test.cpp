@@ -255,6 +255,30 @@ TEST_F(LayoutTest, AnEditedRowRelaysOutAloneAndMovesTheRowsBelow) {
     EXPECT_EQ(At(4, 0).Left(), 0);
 }
 
+TEST_F(LayoutTest, TheBodyWidthFollowsItsWidestRow) {
+    TPageBuilder page;
+    page.Head().Text("short").Paragraph().Text(std::string(30, 'w')).Paragraph().Text("mid dle").End();
+    Load(page, 416);
+    EXPECT_EQ(control->Body->Width(), 30 * 8 + 16 + 20);
+    // The widest row breaks into two lines; the body follows its longest line
+    // without a layout of the whole body.
+    TRow& wide = Row(1);
+    wide.Insert(15, std::make_unique<document::TChar>(*control, ' '));
+    control->RelayoutFrom(wide.ChildAt(0));
+    EXPECT_EQ(wide.LineCount(), 1);
+    for (int i = 0; i < 40; ++i) wide.Insert(16, std::make_unique<document::TChar>(*control, 'v'));
+    control->RelayoutFrom(wide.ChildAt(0));
+    ASSERT_EQ(wide.LineCount(), 2);
+    const int expected = std::max(16 * 8, (40 + 15) * 8 + 16) + 20;
+    EXPECT_EQ(control->Body->Width(), expected);
+    EXPECT_EQ(host.bodyWidth, expected);
+    // Deleting the long line again narrows the body to the next widest row.
+    while (wide.ChildCount() > 1) wide.Delete(0);
+    control->RelayoutFrom(wide.ChildAt(0));
+    EXPECT_EQ(control->Body->Width(), 7 * 8 + 16 + 20);
+    EXPECT_EQ(Row(2).Top(), Row(1).Top() + Row(1).Height() + 16);
+}
+
 TEST_F(LayoutTest, ATallBodyIsScrolledThroughACappedRange) {
     struct TCase {
         int controlTop, bodyHeight, clientHeight, expected;

@@ -60,6 +60,7 @@ public:
 
     bool SameChar(uint16_t code, bool loose) const override;
     void PlainText(std::string& out) const override { out += CharText(); }
+    void WriteHtml(std::string& out) const override;
     int BaseFontState(bool first) const override;
 
     // Width and height for the current decoration and mode.
@@ -113,6 +114,7 @@ public:
     std::string ExtraAttributes() const override;
     void SetExtraAttributes(const std::string& s) override;
     void PlainText(std::string& out) const override { out += "\r\n"; }
+    void WriteHtml(std::string& out) const override;
     void EditProperties() override;
 
     void ToClipboard(commands::TCbrdList& list) const override;

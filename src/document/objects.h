@@ -53,6 +53,9 @@ public:
     void EditProperties() override;
     void CollectItems(std::vector<int32_t>& items) const override;
     void CheckMobile(TMobileReport& report) const override;
+    void WriteHtml(std::string& out) const override;
+    void WriteHtmlFlat(std::string& out) const override;
+    void WriteHtmlAs(std::string& out, bool flat) const;
 
     void ToClipboard(commands::TCbrdList& list) const override;
     void FromClipboard(commands::TCbrdList& list) override;
@@ -95,6 +98,7 @@ public:
     void RecomputeSize() override;
     void Paint() override;
     void EditProperties() override;
+    void WriteHtml(std::string& out) const override;
 
     void ToClipboard(commands::TCbrdList& list) const override;
     void FromClipboard(commands::TCbrdList& list) override;
@@ -115,6 +119,7 @@ public:
     void SetItemId(int32_t id) override { itemId_ = id; }
     std::string Name() const;
     void EditProperties() override;
+    void WriteHtml(std::string& out) const override;
 
     void ToClipboard(commands::TCbrdList& list) const override;
     void FromClipboard(commands::TCbrdList& list) override;
@@ -170,6 +175,9 @@ public:
     void EditProperties() override;
     void CollectItems(std::vector<int32_t>& items) const override;
     void CheckMobile(TMobileReport& report) const override;
+    void WriteHtml(std::string& out) const override;
+    void WriteHtmlFlat(std::string& out) const override;
+    void WriteHtmlAs(std::string& out, bool flat) const;
 
     void ToClipboard(commands::TCbrdList& list) const override;
     void FromClipboard(commands::TCbrdList& list) override;
@@ -201,6 +209,9 @@ public:
     void SetMarginY(int n) override;
     void EditProperties() override;
     void CheckMobile(TMobileReport& report) const override;
+    void WriteHtml(std::string& out) const override;
+    void WriteHtmlFlat(std::string& out) const override;
+    void WriteHtmlAs(std::string& out, bool flat) const;
 
     void ToClipboard(commands::TCbrdList& list) const override;
     void FromClipboard(commands::TCbrdList& list) override;
@@ -228,6 +239,7 @@ public:
     void SetExtraAttributes(const std::string& s) override { extra_ = s; }
     void EditProperties() override;
     void CheckMobile(TMobileReport& report) const override;
+    void WriteHtml(std::string& out) const override;
 
     uint8_t AlignIndex = 0;   // 0 top, 1 middle, 2 bottom
     uint8_t Behavior = 0;     // 0 scroll, 1 slide, 2 alternate
@@ -252,6 +264,7 @@ class TMarqueeEnd : public TIconGlyph {
 public:
     using TIconGlyph::TIconGlyph;
     TGlyphClass Class() const override { return TGlyphClass::MarqueeEnd; }
+    void WriteHtml(std::string& out) const override;
 
     void ToClipboard(commands::TCbrdList& list) const override;
     void FromClipboard(commands::TCbrdList& list) override;

@@ -99,6 +99,8 @@ public:
     void MeasureChars();
     void Paint() override;
     void Invalidate() override;
+    void WriteHtml(std::string& out) const override;
+    void WriteHtmlFlat(std::string& out) const override;
 
 protected:
     bool Accepts(int i, const TGlyph& child) const override;
@@ -180,6 +182,8 @@ public:
     void AdoptFloatsIn(TGlyph& entered);
     void AddFloat(TGlyph& glyph);
     void RemoveFloat(const TGlyph& glyph);
+    void WriteHtml(std::string& out) const override;
+    void WriteHtmlFlat(std::string& out) const override;
 
 protected:
     bool Accepts(int i, const TGlyph& child) const override;

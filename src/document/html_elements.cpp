@@ -1,0 +1,233 @@
+// How each element glyph writes itself as HTML. Attribute values stored
+// as read (extra attributes, raw tags, addresses) go out unchanged; a
+// value the writer puts in double quotes has its own quotes escaped.
+#include <algorithm>
+#include <cstdio>
+
+#include "document/chars.h"
+#include "document/glyph_control.h"
+#include "document/html_writer.h"
+#include "document/objects.h"
+#include "document/rows.h"
+
+namespace document {
+
+namespace {
+
+int Target(const TGlyph& g) { return g.Control().Settings.TargetMode; }
+
+void AddExtra(std::string& s, const std::string& extra) {
+    const std::string t = TrimText(extra);
+    if (!t.empty()) s += " " + t;
+}
+
+// WIDTH=120 for pixels, WIDTH="50%" for percent; nothing when not given.
+std::string Length(const char* name, int value, bool quotePixels) {
+    if (value > 0)
+        return quotePixels ? std::string(" ") + name + "=\"" + std::to_string(value) + "\""
+                           : std::string(" ") + name + "=" + std::to_string(value);
+    if (value < 0) return std::string(" ") + name + "=\"" + std::to_string(-value) + "%\"";
+    return {};
+}
+
+const char* ImageAlign(int a) {
+    static const char* const names[] = {"", "left", "right", "top", "middle", "", "absmiddle"};
+    return a >= 1 && a <= 6 ? names[a] : "";
+}
+
+const char* BlockAlign(int a) {
+    switch (a) {
+        case 1: return "left";
+        case 2: return "right";
+        case 4: return "center";
+        default: return "";
+    }
+}
+
+bool HasWord(const std::string& text, const char* word) {
+    std::string upper;
+    for (char c : text) upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return upper.find(word) != std::string::npos;
+}
+
+// PARAM lines of "name 02 value" entries joined by 01, then 03 and the
+// text written inside the element.
+void WriteParams(const TGlyph& g, const std::string& params, std::string& s, const std::string& source) {
+    const size_t textMark = params.find('\x03');
+    const std::string list = params.substr(0, textMark);
+    const std::string inner = textMark == std::string::npos ? std::string() : params.substr(textMark + 1);
+    if (!source.empty()) s += source;
+    size_t at = 0;
+    while (at < list.size()) {
+        size_t end = list.find('\x01', at);
+        if (end == std::string::npos) end = list.size();
+        const std::string entry = list.substr(at, end - at);
+        const size_t sep = entry.find('\x02');
+        const std::string name = entry.substr(0, sep);
+        const std::string value = sep == std::string::npos ? std::string() : entry.substr(sep + 1);
+        if (!name.empty())
+            s += "  <PARAM NAME=\"" + EscapeQuotes(name) + "\" VALUE=\"" + EscapeQuotes(value) + "\">\r\n";
+        at = end + 1;
+    }
+    if (!inner.empty()) s += inner + "\r\n";
+    (void)g;
+}
+
+}  // namespace
+
+// ---- characters and breaks ----
+
+void TChar::WriteHtml(std::string& out) const {
+    const uint16_t code = code_;
+    if (code > 0xF89E && Target(*this) != 0) {
+        out += "&#" + std::to_string(code) + ";";
+        return;
+    }
+    if (code > 0xFF) {
+        out += static_cast<char>(code >> 8);
+        out += static_cast<char>(code & 0xFF);
+        return;
+    }
+    switch (code) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += static_cast<char>(code);
+    }
+}
+
+void TReturn::WriteHtml(std::string& out) const {
+    const TRow* row = EnclosingRow();
+    if (row != nullptr && row->ParagraphType() == kParagraphPre) return;
+    switch (BreakKind()) {
+        case bkBreak: out += "<BR>"; break;
+        case bkClearLeft: out += "<BR CLEAR=\"left\">"; break;
+        case bkClearRight: out += "<BR CLEAR=\"right\">"; break;
+        case bkClearAll: out += "<BR CLEAR=\"all\">"; break;
+        default: break;
+    }
+}
+
+// ---- images, rules, anchors ----
+
+void TImg::WriteHtmlAs(std::string& out, bool flat) const {
+    std::string s = "<IMG" + ReferenceAttribute(Control(), " SRC", itemId_, flat);
+    if (align_ != 5 && *ImageAlign(align_) != '\0') s += std::string(" ALIGN=\"") + ImageAlign(align_) + "\"";
+    // A size not given stays out (never "0").
+    if (given_.Width > 0) s += " WIDTH=" + std::to_string(given_.Width);
+    if (given_.Height > 0) s += " HEIGHT=" + std::to_string(given_.Height);
+    const int target = Target(*this);
+    if (border_ >= 0 && target == 0) s += " BORDER=" + std::to_string(border_);
+    if (hspace_ >= 0) s += " HSPACE=" + std::to_string(hspace_);
+    if (vspace_ >= 0) s += " VSPACE=" + std::to_string(vspace_);
+    if (!alt_.empty()) s += " ALT=\"" + EscapeQuotes(alt_) + "\"";
+    AddExtra(s, extra_);
+    if (target == 0 && HasMap() && !HasWord(extra_, "USEMAP")) s += " USEMAP=\"#" + MapName(*this) + "\"";
+    out += s + ">";
+}
+
+void TImg::WriteHtml(std::string& out) const { WriteHtmlAs(out, false); }
+void TImg::WriteHtmlFlat(std::string& out) const { WriteHtmlAs(out, true); }
+
+void THorzLine::WriteHtml(std::string& out) const {
+    std::string s = "<HR";
+    if (givenSize_ > 0) s += " SIZE=" + std::to_string(givenSize_);
+    if (givenWidth_ < 0 && givenWidth_ != -100) s += " WIDTH=\"" + std::to_string(-givenWidth_) + "%\"";
+    if (givenWidth_ > 0) s += " WIDTH=" + std::to_string(givenWidth_);
+    if (*BlockAlign(align_) != '\0') s += std::string(" ALIGN=\"") + BlockAlign(align_) + "\"";
+    if (noShade_ && Target(*this) == 0) s += " NOSHADE";
+    out += s + ">";
+}
+
+void TMark::WriteHtml(std::string& out) const { out += "<A NAME=\"" + EscapeQuotes(Name()) + "\"></A>"; }
+
+// ---- objects ----
+
+void TEmbed::WriteHtmlAs(std::string& out, bool flat) const {
+    if (Target(*this) != 0) return;
+    const size_t split = extra_.find('\x01');
+    const std::string embedExtra = extra_.substr(0, split);
+    const std::string objectExtra = split == std::string::npos ? std::string() : extra_.substr(split + 1);
+    const std::string size = Length("WIDTH", given_.Width, false) + Length("HEIGHT", given_.Height, false);
+    std::string embed = "<EMBED";
+    if (itemId_ > 0) embed += ReferenceAttribute(Control(), " SRC", itemId_, flat);
+    embed += size;
+    AddExtra(embed, embedExtra);
+    embed += ">";
+    if (objectMode_ == 0) {
+        out += embed;
+        return;
+    }
+    std::string s = "<OBJECT" + size;
+    AddExtra(s, objectExtra);
+    s += ">\r\n";
+    std::string source;
+    if (itemId_ > 0) {
+        const THtmlReference ref = ItemReference(Control(), itemId_, flat);
+        source = ref.PreQuoted ? "  <PARAM NAME=\"src\" VALUE=" + ref.Text + ">\r\n"
+                               : "  <PARAM NAME=\"src\" VALUE=\"" + ref.Text + "\">\r\n";
+    }
+    WriteParams(*this, params_, s, source);
+    if (objectMode_ == 2) s += "  " + embed + "\r\n";
+    s += "</OBJECT>\r\n";
+    out += s;
+}
+
+void TEmbed::WriteHtml(std::string& out) const { WriteHtmlAs(out, false); }
+void TEmbed::WriteHtmlFlat(std::string& out) const { WriteHtmlAs(out, true); }
+
+void TApplet::WriteHtmlAs(std::string& out, bool flat) const {
+    if (Target(*this) != 0) return;
+    std::string s = "<APPLET";
+    if (!name_.empty()) s += " NAME=\"" + EscapeQuotes(name_) + "\"";
+    if (itemId_ > 0) s += ReferenceAttribute(Control(), " CODE", itemId_, flat);
+    s += Length("WIDTH", given_.Width, true) + Length("HEIGHT", given_.Height, true);
+    if (hspace_ >= 0) s += " HSPACE=" + std::to_string(hspace_);
+    if (vspace_ >= 0) s += " VSPACE=" + std::to_string(vspace_);
+    if (!alt_.empty()) s += " ALT=\"" + EscapeQuotes(alt_) + "\"";
+    AddExtra(s, extra_);
+    s += ">\r\n";
+    WriteParams(*this, params_, s, {});
+    s += "</APPLET>\r\n";
+    out += s;
+}
+
+void TApplet::WriteHtml(std::string& out) const { WriteHtmlAs(out, false); }
+void TApplet::WriteHtmlFlat(std::string& out) const { WriteHtmlAs(out, true); }
+
+// ---- marquees ----
+
+void TMarqueeBegin::WriteHtml(std::string& out) const {
+    const int target = Target(*this);
+    if (target == 1) return;
+    static const char* const behaviors[] = {"scroll", "slide", "alternate"};
+    static const char* const directions[] = {"left", "right", "up", "down"};
+    static const char* const aligns[] = {"top", "middle", "bottom"};
+    std::string s = std::string("<MARQUEE BEHAVIOR=\"") + behaviors[Behavior % 3] + "\" DIRECTION=\"" +
+                    directions[Direction % 4] + "\"";
+    int loop = Loop;
+    if (target == 2) loop = std::clamp(loop, 1, 16);
+    s += loop > 0 ? " LOOP=\"" + std::to_string(loop) + "\"" : std::string(" LOOP=\"INFINITE\"");
+    if (target == 0) {
+        s += std::string(" ALIGN=\"") + aligns[AlignIndex % 3] + "\" SCROLLDELAY=\"" + std::to_string(ScrollDelay) +
+             "\" SCROLLAMOUNT=\"" + std::to_string(ScrollAmount) + "\"";
+        s += Length("WIDTH", given_.Width, true) + Length("HEIGHT", given_.Height, true);
+        if (bgColor_ != -1) s += " BGCOLOR=\"#" + ColorHex(bgColor_) + "\"";
+    }
+    AddExtra(s, extra_);
+    out += s + ">";
+}
+
+void TMarqueeEnd::WriteHtml(std::string& out) const {
+    if (Target(*this) != 1) out += "</MARQUEE>";
+}
+
+// ---- rows and columns ----
+
+void TRow::WriteHtml(std::string& out) const { WriteRowHtml(*this, out, false); }
+void TRow::WriteHtmlFlat(std::string& out) const { WriteRowHtml(*this, out, true); }
+void TColumn::WriteHtml(std::string& out) const { WriteColumnHtml(*this, out, false); }
+void TColumn::WriteHtmlFlat(std::string& out) const { WriteColumnHtml(*this, out, true); }
+
+}  // namespace document

@@ -203,7 +203,13 @@ void THtmlControl::InsertRecords(TCbrdList& list, bool loading) {
                 }
                 continue;
             }
-            case rkHead: ApplyHead(static_cast<const commands::TCbrdHead&>(*record)); continue;
+            case rkHead: {
+                // Records pasted at the caret keep the caret where the paste goes.
+                TGlyph* caret = Current;
+                ApplyHead(static_cast<const commands::TCbrdHead&>(*record));
+                if (!loading) Current = caret;
+                continue;
+            }
             case rkTable:
             case rkCell:
                 // Tables are built by the table layer; without it they are skipped.

@@ -240,6 +240,7 @@ void TItemFactory::MoveItem(TItem* item, TItem* target) {
     if (!target->IsFolderKind() || item->Kind() == TItemKind::Home || item->Kind() == TItemKind::UrlFolder) {
         throw TUserError(msg::kMoveRefused);
     }
+    if (hooks_.beforeMove) hooks_.beforeMove(*item);
     item->SetParent(target);
     MarkChanged();
 }

@@ -49,6 +49,9 @@ struct TProjectHooks {
     // referring pages are marked for output and typed addresses that name
     // the items become item links.
     std::function<void(const std::vector<TItem*>& items)> updateReferrers;
+    // Before an item moves: typed addresses that name it at its old place
+    // become item links, so that they follow it.
+    std::function<void(TItem& item)> beforeMove;
     // Closes the page's editor window, storing its content first.
     std::function<void(int32_t pageId)> closePage;
     // The length of the page's HTML (0 when it cannot be built).

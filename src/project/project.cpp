@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "project/links.h"
+
 namespace project {
 
 TProject::TProject(TProjectOptions options) : factory_(std::move(options)) {
@@ -47,6 +49,9 @@ void TProject::Import(const std::string& path) {
     TItemFactory other(factory_.Options());
     other.Hooks() = factory_.Hooks();
     other.Hooks().closePage = nullptr;
+    // Link runs during the import (dropping missing files) work on the
+    // imported items, never on the open project's pages.
+    TLinkMaintenance otherLinks(other);
     other.LoadFromFile(std::filesystem::absolute(path).lexically_normal().string(), false);
     factory_.MergeFrom(other);
     SetChanged(true);

@@ -115,6 +115,7 @@ TFormList::TFormList(TProject& project, QWidget* parent)
         // After the drag has ended: the intake may ask questions.
         QMetaObject::invokeMethod(this, [this, list] { TakeDroppedFiles(list); }, Qt::QueuedConnection);
     };
+    importer_ = std::make_unique<html::THtmlImporter>(Factory());
     treeModel_ = new TFolderTreeModel(Factory(), *handlers_, this);
     listModel_ = new TItemListModel(Factory(), *handlers_, this);
     views_ = std::make_unique<TItemViews>(*treeModel_, *listModel_);
@@ -133,6 +134,7 @@ TFormList::~TFormList() {
     destroying_ = true;
     StoreViewSettings();
     Factory().SetObserver(nullptr);
+    importer_.reset();
     // Toolbar buttons on the main window lead here; they go with us.
     SetMainWindow(nullptr);
 }
@@ -849,12 +851,14 @@ void TFormList::RefreshAllItems() {
 
 // ---------------------------------------------------------------- dropped files
 
-TDropReport TFormList::TakeDroppedFiles(const std::vector<std::string>& paths) {
+html::TDropResult TFormList::TakeDroppedFiles(const std::vector<std::string>& paths) {
     TWaitCursor wait;
-    TDropReport report = project::TakeDroppedFiles(Factory(), TreeItem(), paths, [this](const std::string& file) {
+    importer_->onFile = [this](const std::string& file) {
         SetListProgressText(common::ExtractFileName(file));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    };
+    html::TDropResult report = importer_->TakeDroppedFiles(TreeItem(), paths);
+    importer_->onFile = nullptr;
     SetListProgressText("");
     RefreshView();
     return report;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "project/dropped_files.h"
+#include "html/html_import.h"
 #include "project/items.h"
 #include "project/ui/command_states.h"
 
@@ -64,7 +64,8 @@ public:
     TItem* CurrentItem() const;
     void SetListProgress(int percent);
     void SetListProgressText(const std::string& text);
-    TDropReport TakeDroppedFiles(const std::vector<std::string>& paths);
+    // Pages among them are read as HTML; files they refer to come along.
+    html::TDropResult TakeDroppedFiles(const std::vector<std::string>& paths);
 
     // Commands (also what the menus run).
     TItem* NewItem(TItemKind kind);
@@ -138,6 +139,8 @@ private:
     TProject& project_;
     shell::ui::TFormMain* main_ = nullptr;
     std::unique_ptr<TModelHandlers> handlers_;
+    // Reads the HTML of pages taken in while the window shows the project.
+    std::unique_ptr<html::THtmlImporter> importer_;
     TFolderTreeModel* treeModel_ = nullptr;
     TItemListModel* listModel_ = nullptr;
     std::unique_ptr<TItemViews> views_;

@@ -352,10 +352,16 @@ TEST_F(FormListTest, ProgressShowsInTheCaptionInStepsOfFour) {
 
 TEST_F(FormListTest, DroppedFilesGoBelowTheSelectedNode) {
     dir.write("drop/x.gif", "GIF89a");
+    dir.write("drop/p.html", "<html><head><title>Title</title></head><body><img src=\"x.gif\"></body></html>");
     ShowFolder(site.img);
-    TDropReport report = list.TakeDroppedFiles({dir.file("drop")});
-    EXPECT_EQ(report.taken, 1);
+    html::TDropResult report = list.TakeDroppedFiles({dir.file("drop")});
+    EXPECT_EQ(report.taken, 2);
     EXPECT_EQ(Rows(), std::vector<std::string>{"drop"});
+    // The page was read as HTML: its title became its comment.
+    TItem* page = site.f.FindChild(site.f.FindChild(site.img, "drop"), "p.html");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetComment(), "Title");
+    EXPECT_FALSE(dynamic_cast<TItemPage*>(page)->body.empty());
     EXPECT_EQ(list.windowTitle().toStdString(), "ﾌｧｲﾙﾘｽﾄ");
 }
 

@@ -11,7 +11,10 @@
 #include "common/errors.h"
 #include "common/fileutil.h"
 #include "html/html_import.h"
+#include "platform/registry.h"
 #include "project/item_factory.h"
+#include "project/page_output.h"
+#include "shell/settings.h"
 #include "shell/version.h"
 
 namespace {
@@ -24,6 +27,10 @@ const char* kUsage =
     "                       take files and folders into the project below its\n"
     "                       first home, as a drop on the file list, and save it;\n"
     "                       a missing project is created with one home\n"
+    "  html PROJECT.pgj PAGE\n"
+    "                       print the page's HTML as its output file holds it;\n"
+    "                       PAGE is the item id, the address below its home,\n"
+    "                       or the page's name when no other page has it\n"
     "  --version            print the version\n"
     "  --help               this text\n";
 
@@ -188,6 +195,66 @@ int RunImport(const TArgs& args) {
     return result.failed > 0 ? 1 : 0;
 }
 
+// The address of a page below its home: "docs/a.htm".
+std::string AddressInHome(const project::TItem& page) {
+    const std::string url = page.GetUrl();
+    const project::TItem* home = page.Root();
+    const std::string homeUrl = home != &page ? home->GetUrl() : std::string();
+    return url.compare(0, homeUrl.size(), homeUrl) == 0 ? url.substr(homeUrl.size()) : url;
+}
+
+// PAGE as an id, an address below the home, or a name only one page has.
+project::TItemPage* FindPage(project::TItemFactory& factory, const std::string& key) {
+    std::vector<project::TItemPage*> pages;
+    for (int i = 0; i < factory.Count(); ++i)
+        if (auto* page = dynamic_cast<project::TItemPage*>(factory.Items(i))) pages.push_back(page);
+    char* end = nullptr;
+    const long id = std::strtol(key.c_str(), &end, 10);
+    if (!key.empty() && *end == '\0')
+        for (auto* page : pages)
+            if (page->Id() == id) return page;
+    const std::string sjis = common::Utf8ToSjis(key);
+    for (auto* page : pages)
+        if (AddressInHome(*page) == sjis || AddressInHome(*page) == project::EscapeSpaces(sjis)) return page;
+    project::TItemPage* named = nullptr;
+    for (auto* page : pages) {
+        if (page->Name() != sjis) continue;
+        if (named) throw common::TUserError("pagoreen-cli: more than one page is named \"" + key + "\"");
+        named = page;
+    }
+    return named;
+}
+
+int RunHtml(const TArgs& args) {
+    if (args.size() != 2) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    project::TItemFactory factory;
+    factory.LoadFromFile(args[0], true);
+    project::TItemPage* page = FindPage(factory, args[1]);
+    if (!page) {
+        std::fprintf(stderr, "pagoreen-cli: no page \"%s\" in %s\n", args[1].c_str(), args[0].c_str());
+        return 1;
+    }
+    const shell::TSettings& settings = shell::Settings();
+    project::TOutputOptions options;
+    options.retCode = settings.retCode;
+    options.tagLayout = settings.tagLayout;
+    options.absUrl = settings.absUrl;
+    const project::THtmlText html = project::BuildHtml(factory, *page, false, true, options);
+    std::fwrite(html.bytes.data(), 1, html.bytes.size(), stdout);
+    if (!html.missingItems.empty()) {
+        std::fprintf(stderr, "%s\n",
+                     project::MissingItemsMessage(page->Name(), static_cast<int>(html.missingItems.size())).c_str());
+    }
+    if (html.substituted > 0) {
+        std::fprintf(stderr, "pagoreen-cli: %d characters had no form in the page's charset and were replaced\n",
+                     html.substituted);
+    }
+    return 0;
+}
+
 struct TCommand {
     const char* name;
     int (*run)(const TArgs& args);
@@ -196,6 +263,7 @@ struct TCommand {
 constexpr TCommand kCommands[] = {
     {"dump", RunDump},
     {"import", RunImport},
+    {"html", RunHtml},
 };
 
 }  // namespace
@@ -213,6 +281,8 @@ int main(int argc, char** argv) {
     for (const TCommand& c : kCommands) {
         if (command != c.name) continue;
         try {
+            // The options the editor keeps ("RetCode", "TagLayout" ...) shape the output here too.
+            shell::ReadSettings(platform::TRegistry(), shell::Settings());
             return c.run(TArgs(argv + 2, argv + argc));
         } catch (const common::TUserError& e) {
             std::fprintf(stderr, "%s\n", e.what());

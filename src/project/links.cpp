@@ -42,8 +42,20 @@ bool LoadBody(const TItemPage& page, commands::TCbrdList& records) {
     return records.Count() > 0;
 }
 
-// Runs `change` on the page's records and stores the body back when the
-// records came out different; answers what `change` answered. A damaged
+// Every reference of the records in order, as one comparable text. The
+// runs change nothing but references, so two equal texts mean the records
+// need not be written again.
+std::string ReferenceText(const commands::TCbrdList& records) {
+    std::string text;
+    records.EnumReferences([&](int kind, int32_t id, const std::string& anchor, const std::string& url) {
+        text += std::to_string(kind) + ' ' + std::to_string(id) + ' ';
+        text += anchor + '\0' + url + '\0';
+    });
+    return text;
+}
+
+// Runs `change` on the page's records and stores the body back when their
+// references came out different; answers what `change` answered. A damaged
 // body is examined but never written back: that would drop its unreadable
 // rest.
 bool RewriteBody(TItemPage& page, const std::function<bool(commands::TCbrdList&)>& change) {
@@ -51,10 +63,19 @@ bool RewriteBody(TItemPage& page, const std::function<bool(commands::TCbrdList&)
     commands::TCbrdList records(page.Id());
     const bool whole = records.LoadFromStream(page.body);
     if (records.Count() == 0) return false;
-    const std::string before = records.SaveToBytes();
+    const std::string before = ReferenceText(records);
     bool answer = change(records);
-    if (whole && records.SaveToBytes() != before) page.body = records.SaveToStream();
+    if (whole && ReferenceText(records) != before) page.body = records.SaveToStream();
     return answer;
+}
+
+// Whether a typed address is left that resolution could turn into an item link.
+bool HasTypedAddress(const commands::TCbrdList& records) {
+    bool found = false;
+    records.EnumReferences([&](int, int32_t id, const std::string&, const std::string& url) {
+        found = found || (id <= 0 && !url.empty());
+    });
+    return found;
 }
 
 }  // namespace
@@ -188,7 +209,7 @@ void TLinkMaintenance::UpdateReferrers(const std::vector<TItem*>& items) {
                 bool refers = false;
                 const std::string before = page->body;
                 RewriteBody(*page, [&](commands::TCbrdList& records) {
-                    records.ResolveLinks(references);
+                    if (HasTypedAddress(records)) records.ResolveLinks(references);
                     refers = records.RefersToAny(ids);
                     return false;
                 });

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "commands/cbrd.h"
+#include "commands/cbrd_list.h"
 #include "common/convert.h"
 #include "common/errors.h"
 #include "common/fileutil.h"
@@ -46,8 +48,11 @@ public:
             if (std::find(missing.begin(), missing.end(), id) == missing.end()) missing.push_back(id);
             return {};
         }
+        if (item->InUrlTree()) {
+            const std::string& stored = item->UrlField();
+            return {stored, !stored.empty() && stored.front() == '"'};
+        }
         const std::string url = item->GetUrl();
-        if (item->InUrlTree()) return {url, !url.empty() && url.front() == '"'};
         if (flat) return {url.substr(url.rfind('/') + 1), false};
         if (absUrl_) return {url, false};
         return {RelativeUrl(url, pageUrl_), false};
@@ -97,8 +102,8 @@ void WriteFrame(const html::TFrame& frame, TItemFactory& factory, const std::str
         std::string s = indent + "<FRAME";
         if (frame.PageItem > 0) {
             TItem* item = factory.ItemById(frame.PageItem);
-            const std::string url = item ? item->GetUrl() : std::string();
             const bool address = item && item->InUrlTree();
+            const std::string url = !item ? std::string() : address ? item->UrlField() : item->GetUrl();
             if (flat && item && !address) s += " SRC=\"" + url.substr(url.rfind('/') + 1) + "\"";
             else if (address && !url.empty() && url.front() == '"') s += " SRC=" + url;
             else s += " SRC=\"" + (address ? url : RelativeUrl(url, pageUrl)) + "\"";
@@ -185,9 +190,10 @@ std::string RelativeUrl(const std::string& target, const std::string& base) {
     std::string up;
     while (targetDir.compare(0, baseDir.size(), baseDir) != 0) {
         // Drop the last folder of the page's directory; a scheme's "//" stays.
+        if (baseDir.empty()) break;
         const size_t cut = baseDir.size() >= 2 ? baseDir.rfind('/', baseDir.size() - 2) : std::string::npos;
-        if (cut == std::string::npos || (cut > 0 && baseDir[cut - 1] == '/')) break;
-        baseDir.resize(cut + 1);
+        if (cut != std::string::npos && cut > 0 && baseDir[cut - 1] == '/') break;
+        baseDir.resize(cut == std::string::npos ? 0 : cut + 1);
         up += "../";
     }
     std::string result;
@@ -312,17 +318,14 @@ void ExportPage(TItemFactory& factory, TItemPage& page, const std::string& folde
     MergeMissing(state.missingItems, text.missingItems);
     state.substituted += text.substituted;
 
-    view::THtmlControl* open = options.openControl ? options.openControl(page.Id()) : nullptr;
+    // BuildHtml stored an open editor's content: the stored records are current.
     std::vector<int32_t> refs;
-    if (open != nullptr) {
-        open->CollectItems(refs);
-    } else {
-        platform::TFixedMetrics metrics;
-        view::THtmlControl hidden(metrics);
-        hidden.Flags.Offscreen = true;
-        hidden.Factory = &factory;
-        hidden.LoadPage(page.Id());
-        hidden.CollectItems(refs);
+    commands::TCbrdList records(page.Id());
+    records.LoadFromStream(page.body);
+    for (int i = 0; i < records.Count(); ++i) {
+        records.Items(i)->EnumReferences([&](int, int32_t id, const std::string&, const std::string&) {
+            if (id > 0 && std::find(refs.begin(), refs.end(), id) == refs.end()) refs.push_back(id);
+        });
     }
     if (page.framePage && !page.frameSet.empty()) {
         html::TFrame root;

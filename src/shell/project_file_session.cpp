@@ -1,6 +1,9 @@
 #include "shell/project_file_session.h"
 
 #include "common/errors.h"
+#include "common/fileutil.h"
+#include "project/page_output.h"
+#include "shell/settings.h"
 
 namespace shell {
 
@@ -19,10 +22,12 @@ void TProjectFileSession::Save(const std::string& path) { project_.Save(path); }
 
 void TProjectFileSession::Import(const std::string& path) { project_.Import(path); }
 
-void TProjectFileSession::PackageSave(const std::string&) {
-    // Page output does not exist yet in this build; refuse plainly rather
-    // than write a package without its pages.
-    throw common::TUserError("ﾊﾟｯｹｰｼﾞ保存はまだ使えません");
+// Every source file goes next to the chosen project file; the caller then
+// saves the project there.
+void TProjectFileSession::PackageSave(const std::string& projectPath) {
+    project::TOutputOptions options;
+    options.packFolder = Settings().packFolder;
+    project::PackageSave(project_.Factory(), common::ExtractFilePath(projectPath), options);
 }
 
 void TProjectFileSession::Clear() { project_.New(); }

@@ -1,0 +1,118 @@
+// pagoreen-cli html: a page's HTML as its output file would hold it,
+// found by id, address or name, shaped by the editor's settings.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+using testing_support::BuiltProgram;
+using testing_support::Fixture;
+using testing_support::ReadAll;
+using testing_support::TempDir;
+
+namespace {
+
+struct TRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+TRun RunHtmlCli(const std::vector<std::string>& args) {
+    TempDir dir;
+    const std::string outPath = dir.file("out"), errPath = dir.file("err");
+    std::string program = BuiltProgram("pagoreen-cli");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<std::string> copies(args);
+        std::vector<char*> argv{program.data()};
+        for (auto& a : copies) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    TRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadAll(outPath);
+    run.err = ReadAll(errPath);
+    return run;
+}
+
+class CliHtml : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string project;
+
+    void SetUp() override {
+        const std::string site = dir.file("site");
+        std::filesystem::create_directories(site + "/docs");
+        std::filesystem::copy_file(Fixture("output/specials.htm"), site + "/docs/specials.htm");
+        std::filesystem::copy_file(Fixture("output/duplicates.htm"), site + "/euc page.htm");
+        project = dir.file("p.pgj");
+        ASSERT_EQ(RunHtmlCli({"import", project, site + "/docs", site + "/euc page.htm"}).exitCode, 0);
+    }
+    // The id of the item named `name` in the dump.
+    std::string IdOf(const std::string& name) {
+        const std::string dump = RunHtmlCli({"dump", project}).out;
+        const size_t at = dump.find("\t" + name + "\t");
+        if (at == std::string::npos) return {};
+        const size_t lineStart = dump.rfind('\n', at) + 1;
+        return dump.substr(lineStart, dump.find('\t', lineStart) - lineStart);
+    }
+};
+
+TEST_F(CliHtml, FindsThePageByIdAddressOrName) {
+    const TRun byName = RunHtmlCli({"html", project, "specials.htm"});
+    ASSERT_EQ(byName.exitCode, 0) << byName.err;
+    EXPECT_EQ(byName.out.rfind("<!DOCTYPE HTML PUBLIC", 0), 0u) << byName.out;
+    EXPECT_NE(byName.out.find("</HTML>"), std::string::npos);
+    const std::string id = IdOf("specials.htm");
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(RunHtmlCli({"html", project, id}).out, byName.out);
+    EXPECT_EQ(RunHtmlCli({"html", project, "docs/specials.htm"}).out, byName.out);
+    EXPECT_EQ(RunHtmlCli({"html", project, "euc page.htm"}).out, RunHtmlCli({"html", project, "euc%20page.htm"}).out);
+
+    const TRun missing = RunHtmlCli({"html", project, "nothing.htm"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("nothing.htm"), std::string::npos);
+}
+
+TEST_F(CliHtml, WritesInThePagesCharsetWithTheSettingsLineEnds) {
+    const TRun crlf = RunHtmlCli({"html", project, "euc page.htm"});
+    ASSERT_EQ(crlf.exitCode, 0) << crlf.err;
+    // EUC-JP bytes of "普通" (CP932 95 81 92 CA).
+    EXPECT_NE(crlf.out.find("\xC9\xE1\xC4\xCC"), std::string::npos);
+    EXPECT_NE(crlf.out.find("\r\n"), std::string::npos);
+
+    // "RetCode" 2 in the editor's registry file: LF only.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    ASSERT_NE(config, nullptr);
+    const std::string folder = std::string(config) + "/Ostrivane/Pagoreen";
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream ini(folder + "/registry.ini", std::ios::binary);
+        ini << "[Software\\VORTANE\\PAGOREEN\\Common]\nRetCode=2\n";
+    }
+    const TRun lf = RunHtmlCli({"html", project, "euc page.htm"});
+    std::filesystem::remove(folder + "/registry.ini");
+    EXPECT_EQ(lf.out.find('\r'), std::string::npos);
+    std::string expected;
+    for (size_t i = 0; i < crlf.out.size(); ++i)
+        if (!(crlf.out[i] == '\r' && i + 1 < crlf.out.size() && crlf.out[i + 1] == '\n')) expected += crlf.out[i];
+    EXPECT_EQ(lf.out, expected);
+}
+
+}  // namespace

@@ -425,6 +425,9 @@ void TFormList::ConfigureListView(TListStyle style) {
     }
     // Drops land on items, never between them, whatever the mode.
     iconList_->setMovement(QListView::Static);
+    // A static list turns dragging off; items still move into folders.
+    iconList_->setDragEnabled(true);
+    iconList_->viewport()->setAcceptDrops(true);
     iconList_->setWrapping(true);
     iconList_->setResizeMode(QListView::Adjust);
     iconList_->setDragDropMode(QAbstractItemView::DragDrop);
@@ -449,6 +452,12 @@ QAbstractItemView* TFormList::ListView() const {
 void TFormList::EnsureTreeSelection() {
     if (Busy() || tree_->currentIndex().isValid() || treeModel_->rowCount() == 0) return;
     tree_->setCurrentIndex(treeModel_->index(0, 0));
+}
+
+void TFormList::ProjectLoaded() {
+    if (treeModel_->rowCount() == 0) return;
+    tree_->setCurrentIndex(treeModel_->index(0, 0));
+    RefreshView();
 }
 
 void TFormList::TreeSelectionChanged() {

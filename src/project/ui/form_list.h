@@ -57,6 +57,8 @@ public:
     // The current keys of the command table on the menus.
     void ApplyShortcuts();
 
+    // After a project was opened or imported: its first node is shown.
+    void ProjectLoaded();
     void SelectItem(TItem* item);
     void RefreshRow(TItem* item);
     void RefreshView();

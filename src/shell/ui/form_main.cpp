@@ -80,7 +80,10 @@ TFormMain::TFormMain(IProjectSession& session, platform::TRegistry& registry, st
             [this] {
                 if (dock_) dock_->CloseAllPages();
             },
-        .projectLoaded = {},
+        .projectLoaded =
+            [this] {
+                if (list_) list_->ProjectLoaded();
+            },
         .bringToFront = [this] { BringWindowToFront(this); },
     });
     RefreshCaption();

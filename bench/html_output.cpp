@@ -1,0 +1,145 @@
+// HTML output: BuildHtml of 1,000 generated stored pages, each loaded into
+// an off-screen control and written in EUC-JP, against libxml2 parsing and
+// serialising the same output HTML (htmlReadMemory + htmlDocDumpMemory) in
+// the same process. Also how our time grows from 100 pages to 1,000.
+// Times are processor time of the process.
+//   html_output ratio=<ours/libxml2> ours=<s> peer=<s> (libxml2 htmlReadMemory+htmlDocDumpMemory)
+//   html_output_scaling ratio=<1,000 pages/100 pages> ours=<s> peer=<s> (100 pages)
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "commands/cbrd.h"
+#include "commands/cbrd_list.h"
+#include "common/convert.h"
+#include "html/record_builder.h"
+#include "html/tags.h"
+#include "project/item_factory.h"
+#include "project/page_output.h"
+
+#ifdef PAGOREEN_HAVE_LIBXML2
+#include <libxml/HTMLparser.h>
+#include <libxml/HTMLtree.h>
+#include <libxml/xmlerror.h>
+#endif
+
+namespace {
+
+double CpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The stored body of page n: headings, paragraphs with bold, coloured and
+// linked text, a list and a line-broken block; about 6 KB of text.
+std::string StoredBody(int n) {
+    const std::string sentence = "日本語の文章と ASCII text が混ざった段落です。記号 &lt;&amp;&gt; も少し。";
+    std::string page = "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=EUC-JP\">"
+                       "<TITLE>page " + std::to_string(n) + "</TITLE></HEAD><BODY BGCOLOR=\"#FFFFFF\">";
+    for (int b = 0; b < 4; ++b) {
+        page += "<H2>見出し " + std::to_string(b) + "</H2>";
+        for (int p = 0; p < 3; ++p) {
+            page += "<P>";
+            for (int s = 0; s < 3; ++s) page += sentence;
+            page += "<B>太字<I>斜体</I></B>と<FONT COLOR=\"#FF0000\" SIZE=\"+1\">赤</FONT>と"
+                    "<A HREF=\"http://example.com/p" + std::to_string(n % 50) + ".html\">リンク</A>。<BR>次の行。</P>";
+        }
+        page += "<UL><LI>項目一<LI>項目二<LI>項目三</UL>";
+    }
+    page += "</BODY></HTML>";
+    html::TTagList tags;
+    tags.LoadFromBytes(common::Utf8ToSjis(page), false);
+    commands::TCbrdList records;
+    html::TImportScope scope;
+    html::TBuildOptions options;
+    options.wholePage = true;
+    html::BuildRecords(tags, nullptr, nullptr, records, options, scope);
+    return records.SaveToStream();
+}
+
+struct TSite {
+    project::TItemFactory factory;
+    std::vector<project::TItemPage*> pages;
+};
+
+void MakeSite(TSite& site, int count) {
+    project::TItemHome* home = site.factory.NewHome();
+    home->SetName("bench");
+    for (int i = 0; i < count; ++i) {
+        project::TItemPage* page = site.factory.NewPage(home);
+        page->SetName("p" + std::to_string(i) + ".htm");
+        page->body = StoredBody(i);
+        site.pages.push_back(page);
+    }
+}
+
+double Ours(TSite& site, std::vector<std::string>* outputs) {
+    project::TOutputOptions options;
+    options.tagLayout = true;
+    const double start = CpuSeconds();
+    size_t bytes = 0;
+    for (project::TItemPage* page : site.pages) {
+        project::THtmlText text = project::BuildHtml(site.factory, *page, false, true, options);
+        bytes += text.bytes.size();
+        if (outputs) outputs->push_back(std::move(text.bytes));
+    }
+    const double seconds = CpuSeconds() - start;
+    if (bytes < site.pages.size() * 1000) std::fprintf(stderr, "html_output: only %zu bytes written\n", bytes);
+    return seconds;
+}
+
+#ifdef PAGOREEN_HAVE_LIBXML2
+double Peer(const std::vector<std::string>& outputs) {
+    const double start = CpuSeconds();
+    for (const std::string& html : outputs) {
+        htmlDocPtr doc = htmlReadMemory(html.data(), static_cast<int>(html.size()), "page.htm", "EUC-JP",
+                                        HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+        xmlChar* dumped = nullptr;
+        int size = 0;
+        if (doc) htmlDocDumpMemory(doc, &dumped, &size);
+        xmlFree(dumped);
+        xmlFreeDoc(doc);
+    }
+    return CpuSeconds() - start;
+}
+#endif
+
+// Best of three rounds, so that a busy moment of a shared machine counts less.
+template <class Fn>
+double Best(Fn&& fn) {
+    double best = 1e30;
+    for (int round = 0; round < 3; ++round) best = std::min(best, fn());
+    return best;
+}
+
+}  // namespace
+
+#ifdef PAGOREEN_HAVE_LIBXML2
+void Quiet(void*, const char*, ...) {}
+#endif
+
+int main() {
+#ifdef PAGOREEN_HAVE_LIBXML2
+    xmlSetGenericErrorFunc(nullptr, Quiet);
+#endif
+    TSite small, large;
+    MakeSite(small, 100);
+    MakeSite(large, 1000);
+    std::vector<std::string> outputs;
+    Ours(large, &outputs);
+    const double ours = Best([&] { return Ours(large, nullptr); });
+    const double oursSmall = Best([&] { return Ours(small, nullptr); });
+#ifdef PAGOREEN_HAVE_LIBXML2
+    const double peer = Best([&] { return Peer(outputs); });
+    std::printf("html_output ratio=%.3f ours=%.3fs peer=%.3fs (libxml2 htmlReadMemory+htmlDocDumpMemory)\n",
+                ours / peer, ours, peer);
+#else
+    std::printf("html_output ours=%.3fs (libxml2 not built in: no peer)\n", ours);
+#endif
+    std::printf("html_output_scaling ratio=%.2f ours=%.3fs peer=%.3fs (100 pages)\n", ours / oursSmall, ours,
+                oursSmall);
+    return 0;
+}

@@ -3,6 +3,8 @@
 // questions, a memory clipboard and a recording shell for one test, and a
 // small site to work on.
 #include <QApplication>
+
+#include "support/qt_application.h"
 #include <string>
 
 #include "common/convert.h"
@@ -14,13 +16,7 @@
 
 namespace list_test {
 
-inline QApplication& Application() {
-    static int argc = 1;
-    static char name[] = "test_project_ui";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
+inline QApplication& Application() { return testing_support::TestApplication(); }
 
 struct TServicesScope {
     platform::TScriptedQuestions questions;

@@ -2,14 +2,10 @@
 // One QApplication for all window tests of this program (offscreen).
 #include <QApplication>
 
+#include "support/qt_application.h"
+
 namespace testing_support {
 
-inline QApplication& Application() {
-    static int argc = 1;
-    static char name[] = "test_shell_ui";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
+inline QApplication& Application() { return testing_support::TestApplication(); }
 
 }  // namespace testing_support

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include "support/qt_application.h"
 #include <QEventLoop>
 #include <QTimer>
 #include <filesystem>
@@ -25,13 +27,7 @@
 
 namespace uploader::ui::testing {
 
-inline QApplication& Application() {
-    static int argc = 1;
-    static char name[] = "test_uploader_ui";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
+inline QApplication& Application() { return testing_support::TestApplication(); }
 
 // Runs the event loop until `done` holds; false when it did not within a
 // generous bound (a hung run fails the test instead of hanging it).

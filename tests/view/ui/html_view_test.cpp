@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include "support/qt_application.h"
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -19,13 +21,7 @@ namespace {
 
 using view::ui::THtmlView;
 
-QApplication& Application() {
-    static int argc = 1;
-    static char name[] = "test_view_ui";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
+QApplication& Application() { return testing_support::TestApplication(); }
 
 std::string PageOf(const std::string& utf8Lines) {
     commands::TCbrdList list;

@@ -305,19 +305,47 @@ void SortByKeyDescending(std::vector<int>& tags, const std::array<int, kTags>& k
 void WriteDecoratedChildren(const TRow& row, std::string& out, bool flat) {
     const TGlyphControl& control = row.Control();
     const int n = row.ChildCount();
-    std::vector<TDeco> deco(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) deco[static_cast<size_t>(i)] = DecoOf(*row.ChildAt(i));
+    // Characters sharing pooled records share one decoration value, so
+    // long runs of like text are read and compared once.
+    std::vector<TDeco> unique;
+    std::vector<int> ids(static_cast<size_t>(n));
+    const TDecorate* lastDecoration = nullptr;
+    const TLink* lastLink = nullptr;
+    int lastId = -1;
+    for (int i = 0; i < n; ++i) {
+        const TGlyph& g = *row.ChildAt(i);
+        if (g.IsChar()) {
+            const auto& c = static_cast<const TChar&>(g);
+            if (lastId >= 0 && c.DecorationRecord() == lastDecoration && c.LinkRecord() == lastLink) {
+                ids[static_cast<size_t>(i)] = lastId;
+                continue;
+            }
+            lastDecoration = c.DecorationRecord();
+            lastLink = c.LinkRecord();
+            lastId = static_cast<int>(unique.size());
+        } else {
+            lastId = -1;
+        }
+        ids[static_cast<size_t>(i)] = static_cast<int>(unique.size());
+        unique.push_back(DecoOf(g));
+    }
+    auto decoAt = [&](int i) -> const TDeco& { return unique[static_cast<size_t>(ids[static_cast<size_t>(i)])]; };
     const TDeco before = DecoBeforeRow(row);
+    const TDeco none;
     std::vector<uint32_t> flags(static_cast<size_t>(n), 0);
     for (int i = 0; i < n; ++i) {
         const TGlyph& g = *row.ChildAt(i);
         if (g.IsReturn()) continue;  // breaks carry no decoration; paragraph ends have none
-        const TDeco& prev = i == 0 ? before : deco[static_cast<size_t>(i - 1)];
         const TGlyph* nextGlyph = row.ChildAt(i + 1);
-        const TDeco next = nextGlyph != nullptr && IsLineBreak(*nextGlyph) ? DecoAfterRow(row)
-                           : nextGlyph != nullptr                          ? deco[static_cast<size_t>(i + 1)]
-                                                                           : TDeco{};
-        flags[static_cast<size_t>(i)] = FlagsOf(deco[static_cast<size_t>(i)], prev, next);
+        const bool nextInRow = nextGlyph != nullptr && !IsLineBreak(*nextGlyph);
+        // Inside a run of equal decoration nothing opens or closes.
+        if (i > 0 && nextInRow && ids[static_cast<size_t>(i - 1)] == ids[static_cast<size_t>(i)] &&
+            ids[static_cast<size_t>(i + 1)] == ids[static_cast<size_t>(i)])
+            continue;
+        const TDeco& prev = i == 0 ? before : decoAt(i - 1);
+        const TDeco after = nextInRow ? TDeco{} : nextGlyph != nullptr ? DecoAfterRow(row) : none;
+        const TDeco& next = nextInRow ? decoAt(i + 1) : after;
+        flags[static_cast<size_t>(i)] = FlagsOf(decoAt(i), prev, next);
     }
     // Where each tag closes next (from i on) and opened last (up to i).
     std::vector<std::array<int, kTags>> closeAt(static_cast<size_t>(n)), openAt(static_cast<size_t>(n));
@@ -337,7 +365,7 @@ void WriteDecoratedChildren(const TRow& row, std::string& out, bool flat) {
     std::vector<int> tags;
     for (int i = 0; i < n; ++i) {
         const uint32_t f = flags[static_cast<size_t>(i)];
-        const TDeco& d = deco[static_cast<size_t>(i)];
+        const TDeco& d = decoAt(i);
         if (f & 0xFFFu) {
             tags.clear();
             for (int k = 0; k < kTags; ++k)

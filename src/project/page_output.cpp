@@ -216,6 +216,8 @@ THtmlText BuildHtml(TItemFactory& factory, TItemPage& page, bool flat, bool conv
         // Writing needs no real fonts: the off-screen control only holds the page.
         hidden = std::make_unique<view::THtmlControl>(metrics);
         hidden->Flags.Offscreen = true;
+        // Nothing is shown: the characters need not be measured nor the rows laid out.
+        hidden->Flags.Frozen = true;
         hidden->Factory = &factory;
         hidden->LoadPage(page.Id());
         control = hidden.get();

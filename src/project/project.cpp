@@ -3,11 +3,13 @@
 #include <filesystem>
 
 #include "project/links.h"
+#include "project/page_bodies.h"
 
 namespace project {
 
 TProject::TProject(TProjectOptions options) : factory_(std::move(options)) {
     factory_.SetChangedHandler([this] { SetChanged(true); });
+    InstallPageBodyHooks(factory_);
 }
 
 void TProject::SetChanged(bool changed) {

@@ -1,0 +1,45 @@
+#include "project/page_bodies.h"
+
+#include "commands/cbrd_list.h"
+#include "html/frames.h"
+
+namespace project {
+
+std::string RemapBody(const std::string& body, const TIdPairs& pairs) {
+    if (body.empty() || pairs.empty()) return body;
+    commands::TCbrdList records;
+    // A body that does not read completely is left alone: writing back only
+    // its readable part would lose the rest for good.
+    if (!records.LoadFromStream(body)) return body;
+    records.RemapItems(pairs);
+    return records.SaveToStream();
+}
+
+std::string RemapFrameSet(const std::string& frameSet, const TIdPairs& pairs) {
+    if (frameSet.empty() || pairs.empty()) return frameSet;
+    html::TFrame root;
+    if (!root.LoadFromBytes(frameSet)) return frameSet;
+    root.RemapPages(pairs);
+    return root.SaveToBytes();
+}
+
+std::string UpgradeBody(const std::string& body, int version, bool& damaged) {
+    if (body.empty()) return body;
+    commands::TCbrdList records;
+    records.DataVersion = version;
+    if (!records.LoadFromStream(body)) damaged = true;
+    return records.SaveToStream();
+}
+
+void InstallPageBodyHooks(TItemFactory& factory) {
+    TProjectHooks& hooks = factory.Hooks();
+    hooks.remapPage = [](TItemPage& page, const TIdPairs& pairs) {
+        page.body = RemapBody(page.body, pairs);
+        page.frameSet = RemapFrameSet(page.frameSet, pairs);
+    };
+    hooks.upgradeBody = [](TItemPage&, const std::string& body, int version, bool& damaged) {
+        return UpgradeBody(body, version, damaged);
+    };
+}
+
+}  // namespace project

@@ -250,11 +250,18 @@ TEST(RelativeUrlTest, Table) {
 
 TEST_F(PageOutputTest, MissingItemsWriteEmptyReferencesAndAreListed) {
     TPageRecords r;
-    r.Image(4242).LinkText("x", 4343).End();
+    r.Text("a");
+    auto embed = std::make_unique<commands::TCbrdEmbed>(&r.list);
+    embed->ItemId = 4242;
+    r.list.Add(std::move(embed));
+    r.Text("b").End();
     TItemPage* page = Page("p.htm", r);
-    // The stored body keeps its ids; the item is simply not in the project.
+    // The stored body keeps the id; the item is simply not in the project.
     const THtmlText text = BuildHtml(factory, *page, false, true, options);
-    EXPECT_NE(text.bytes.find("</BODY>"), std::string::npos);
+    EXPECT_NE(text.bytes.find("<P>a<EMBED SRC=\"\">b</P>\r\n</BODY>"), std::string::npos) << text.bytes;
+    EXPECT_EQ(text.missingItems, std::vector<int32_t>{4242});
+    EXPECT_EQ(MissingItemsMessage(page->Name(), 1),
+              "p.htm\r\n\r\n見つからないｱｲﾃﾑへの参照が 1 個あります\r\n空の参照として出力しました");
 }
 
 // ---- the output file ----

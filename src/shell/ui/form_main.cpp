@@ -19,6 +19,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/registry.h"
 #include "platform/services.h"
+#include "project/ui/form_find.h"
 #include "project/ui/form_list.h"
 #include "shell/captions.h"
 #include "shell/settings_store.h"
@@ -339,6 +340,24 @@ QAction* TFormMain::EditButton(int index) const {
 QAction* TFormMain::CommandAction(int index) const {
     auto it = commandActions_.find(index);
     return it == commandActions_.end() ? nullptr : it->second;
+}
+
+project::ui::TFormFind* TFormMain::ShowReferences(int32_t id) {
+    if (!refFactory_ || !refLinks_) return nullptr;
+    QPointer<project::ui::TFormFind>& window = findWindows_[id];
+    // A window that was given another item since is no longer this item's.
+    if (!window || window->ItemId() != id) {
+        window = new project::ui::TFormFind(*refFactory_, *refLinks_, id, this);
+        project::ui::TFormFind::THandlers handlers;
+        handlers.showReferences = [this](int32_t other) {
+            if (auto* w = ShowReferences(other)) w->Search();
+        };
+        window->SetHandlers(handlers);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
 }
 
 void TFormMain::AdoptWindows(TFormList* list, TFormDock* dock) {

@@ -4,6 +4,7 @@
 // TProjectCommands), the keyboard assignments of its menus, and the
 // file-list and dock windows, which it releases when it closes.
 #include <QMainWindow>
+#include <QPointer>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,8 +23,14 @@ class TRegistry;
 
 class TFormHtml;  // a page window
 
+namespace project {
+class TItemFactory;
+class TLinkMaintenance;
+}
+
 namespace project::ui {
 class TFormList;
+class TFormFind;
 }
 
 namespace shell::ui {
@@ -56,6 +63,15 @@ public:
     // The file-list or dock window, whichever the user worked in last
     // (none before either was activated).
     void SetWorkingWindow(QWidget* window) { workingWindow_ = window; }
+
+    // The project the reference windows search, and its link runs.
+    void SetReferenceSource(project::TItemFactory* factory, project::TLinkMaintenance* links) {
+        refFactory_ = factory;
+        refLinks_ = links;
+    }
+    // Brings up the reference window of the item, making it when there is
+    // none yet (null without a project).
+    project::ui::TFormFind* ShowReferences(int32_t id);
     QWidget* WorkingWindow() const { return workingWindow_; }
 
     // Services for the other windows.
@@ -145,6 +161,9 @@ private:
     TFormList* list_ = nullptr;
     TFormDock* dock_ = nullptr;
     std::string uploaderPath_;
+    project::TItemFactory* refFactory_ = nullptr;
+    project::TLinkMaintenance* refLinks_ = nullptr;
+    std::map<int32_t, QPointer<project::ui::TFormFind>> findWindows_;
 };
 
 }  // namespace shell::ui

@@ -1,0 +1,97 @@
+// The link dialog: what it starts with for a value, what its panels show,
+// and what OK gives or refuses.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "list_test_support.h"
+#include "project/ui/form_link.h"
+
+using namespace project;
+using project::ui::TFormLink;
+
+namespace {
+
+class FormLinkTest : public ::testing::Test {
+protected:
+    list_test::TServicesScope services;
+    TItemFactory factory;
+    TItemPage* page = nullptr;
+    TItemPage* other = nullptr;
+
+    void SetUp() override {
+        TItemHome* home = factory.NewHome();
+        home->SetName("site");
+        home->SetUrl("http://example.jp/");
+        home->mail = "owner@example.jp";
+        page = factory.NewPage(home);
+        page->SetName("index.html");
+        other = factory.NewPage(home);
+        other->SetName("other.html");
+    }
+
+    static commands::TLinkStyle Link(int32_t id, const std::string& url, const std::string& anchor = {}) {
+        commands::TLinkStyle v;
+        v.ItemId = id;
+        v.Url = url;
+        v.Anchor = anchor;
+        v.Target = "_blank";
+        return v;
+    }
+};
+
+TEST_F(FormLinkTest, AnItemLinkComesBackUnchangedThroughOk) {
+    TFormLink dialog(factory);
+    dialog.SetOwnerPage(page);
+    dialog.Init(Link(other->Id(), "", "sec"));
+    TLinkFields f = dialog.Fields();
+    EXPECT_EQ(f.choice, TLinkChoice::Item);
+    EXPECT_EQ(f.itemId, other->Id());
+    EXPECT_FALSE(dialog.MarkPanel()->isHidden());
+    EXPECT_FALSE(dialog.TargetPanel()->isHidden());
+    EXPECT_FALSE(dialog.AccessKeyBox()->isEnabled());
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Result(), Link(other->Id(), "", "sec"));
+}
+
+TEST_F(FormLinkTest, MissingAddressesKeepTheDialogOpenWithTheirWarning) {
+    struct TCase {
+        TLinkChoice choice;
+        std::string warning;
+    } cases[] = {{TLinkChoice::Address, kPickAddress}, {TLinkChoice::Mail, kEnterMail}};
+    for (const TCase& c : cases) {
+        TFormLink dialog(factory);
+        dialog.SetOwnerPage(page);
+        dialog.Init(Link(0, "http://a.example/"));
+        dialog.AddressEdit()->clear();
+        dialog.SetChoice(c.choice);
+        if (c.choice == TLinkChoice::Mail) {
+            // An empty mail field starts with the home's address.
+            EXPECT_EQ(dialog.Fields().mail, "owner@example.jp");
+            dialog.MailEdit()->clear();
+        }
+        dialog.accept();
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        ASSERT_FALSE(services.questions.Texts().empty());
+        EXPECT_NE(services.questions.Texts().back().find(c.warning), std::string::npos);
+    }
+}
+
+TEST_F(FormLinkTest, InImodeANumberLinkHasNoTargetButAnAccessKey) {
+    TFormLink dialog(factory);
+    dialog.SetImode();
+    dialog.SetOwnerPage(page);
+    commands::TLinkStyle tel = Link(0, "tel:0120");
+    tel.Target.clear();
+    tel.LinkAccessKey = "5";
+    dialog.Init(tel);
+    EXPECT_EQ(dialog.Fields().choice, TLinkChoice::Phone);
+    EXPECT_TRUE(dialog.TargetPanel()->isHidden());
+    EXPECT_TRUE(dialog.AccessKeyBox()->isEnabled());
+    dialog.accept();
+    EXPECT_EQ(dialog.Result(), tel);
+}
+
+}  // namespace

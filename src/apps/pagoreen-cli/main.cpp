@@ -13,6 +13,7 @@
 #include "html/html_import.h"
 #include "platform/registry.h"
 #include "project/item_factory.h"
+#include "project/links.h"
 #include "project/page_output.h"
 #include "shell/settings.h"
 #include "shell/version.h"
@@ -185,6 +186,8 @@ int RunImport(const TArgs& args) {
 
     html::THtmlImporter importer(factory);
     html::TDropResult result = importer.TakeDroppedFiles(home, paths);
+    // The stored use counts are what dump shows: count them as a refresh does.
+    project::TLinkMaintenance(factory).RefreshUseCounts();
     common::ForceDirectories(common::ExtractFilePath(projectPath));
     factory.SaveToFile(projectPath);
     std::printf("taken=%d failed=%d\n", result.taken, result.failed);

@@ -85,7 +85,7 @@ TEST_F(FormLinkTest, InImodeANumberLinkHasNoTargetButAnAccessKey) {
     dialog.SetOwnerPage(page);
     commands::TLinkStyle tel = Link(0, "tel:0120");
     tel.Target.clear();
-    tel.LinkAccessKey = "5";
+    tel.LinkAccessKey.push_back('5');
     dialog.Init(tel);
     EXPECT_EQ(dialog.Fields().choice, TLinkChoice::Phone);
     EXPECT_TRUE(dialog.TargetPanel()->isHidden());

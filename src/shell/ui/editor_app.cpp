@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QSessionManager>
 
+#include "commands/command_layer.h"
 #include "platform/folders.h"
 #include "platform/qt/qt_text.h"
 #include "platform/registry.h"
+#include "project/links.h"
 #include "project/project.h"
 #include "project/ui/form_list.h"
 #include "shell/project_file_session.h"
@@ -104,7 +106,12 @@ void TEditorApp::ConnectSessionEnd() {
 
 int RunEditor(const QStringList& args) {
     platform::TRegistry registry;
+    // Page edits run as numbered commands; without them the control only
+    // shows and moves.
+    commands::InstallCommands();
     project::TProject project;
+    // Renames, moves and deletions in the file list keep referring pages right.
+    project::TLinkMaintenance links(project.Factory());
     TProjectFileSession session(project);
     TEditorApp app(session, registry);
     app.SetProject(project);
@@ -114,6 +121,7 @@ int RunEditor(const QStringList& args) {
         if (changed && app.MainWindow()) app.MainWindow()->SetChanged(true);
     });
     app.Start(args);
+    if (app.MainWindow()) app.MainWindow()->SetReferenceSource(&project.Factory(), &links);
     return QApplication::exec();
 }
 

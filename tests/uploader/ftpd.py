@@ -126,6 +126,14 @@ class FaultHandler(FTPHandler):
     def decode(self, data):
         return data.decode(ENCODING, self.unicode_errors)
 
+    def push_dtp_data(self, data, isproducer=False, file=None, cmd=None):
+        # pyftpdlib names the transfer only after pushing its data; on a data
+        # connection that is already open the first chunk would go out
+        # unnamed and slip past the drop faults.
+        if self.data_channel is not None:
+            self.data_channel.cmd = cmd
+        return FTPHandler.push_dtp_data(self, data, isproducer, file, cmd)
+
     def push(self, s):
         # Same as FTPHandler.push, in the wire encoding instead of UTF-8.
         asynchat.async_chat.push(self, s.encode(ENCODING, "replace"))

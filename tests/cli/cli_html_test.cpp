@@ -1,9 +1,6 @@
 // pagoreen-cli html: a page's HTML as its output file would hold it,
 // found by id, address or name, shaped by the editor's settings.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/run_cli.h"
 #include "support/temp_dir.h"
 
 using testing_support::BuiltProgram;
@@ -20,36 +18,9 @@ using testing_support::TempDir;
 
 namespace {
 
-struct TRun {
-    int exitCode = -1;
-    std::string out, err;
-};
+using TRun = testing_support::TCliRun;
 
-TRun RunHtmlCli(const std::vector<std::string>& args) {
-    TempDir dir;
-    const std::string outPath = dir.file("out"), errPath = dir.file("err");
-    std::string program = BuiltProgram("pagoreen-cli");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(out, 1);
-        dup2(err, 2);
-        std::vector<std::string> copies(args);
-        std::vector<char*> argv{program.data()};
-        for (auto& a : copies) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    TRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadAll(outPath);
-    run.err = ReadAll(errPath);
-    return run;
-}
+TRun RunHtmlCli(const std::vector<std::string>& args) { return testing_support::RunCli(args); }
 
 class CliHtml : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include "html/frames.h"
 #include "html/html_import.h"
 #include "project/project_test_support.h"
+#include "support/run_cli.h"
 #include "support/temp_dir.h"
 
 using namespace commands;
@@ -236,38 +237,9 @@ TEST_F(ImportTest, ARefusedFileIsReportedAndTheRestTaken) {
 
 // ---- the command-line import ----
 
-struct TRun {
-    int exitCode = -1;
-    std::string out, err;
-};
+using TRun = testing_support::TCliRun;
 
-TRun RunCli(const std::vector<std::string>& args) {
-    testing_support::TempDir out;
-    std::string outPath = out.file("out"), errPath = out.file("err");
-    std::string program = testing_support::BuiltProgram("pagoreen-cli");
-    pid_t pid = fork();
-    if (pid == 0) {
-        int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int e = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int in = open("/dev/null", O_RDONLY);
-        dup2(in, 0);
-        dup2(o, 1);
-        dup2(e, 2);
-        std::vector<std::string> copies(args);
-        std::vector<char*> argv{program.data()};
-        for (auto& a : copies) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    TRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = testing_support::ReadAll(outPath);
-    run.err = testing_support::ReadAll(errPath);
-    return run;
-}
+using testing_support::RunCli;
 
 TEST(CliImport, TheSampleSiteBecomesAProjectThatLoadsAgain) {
     testing_support::TempDir dir;

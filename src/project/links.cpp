@@ -150,6 +150,22 @@ bool TLinkMaintenance::HasBody(const TItem& item) {
     return item.Kind() == TItemKind::Page && !item.InUrlTree();
 }
 
+namespace {
+// Clears the status panel and the progress when a run ends, also when it
+// ends by an exception.
+class TClearStatusOnExit {
+public:
+    explicit TClearStatusOnExit(std::function<void()> clear) : clear_(std::move(clear)) {}
+    ~TClearStatusOnExit() { clear_(); }
+    TClearStatusOnExit(const TClearStatusOnExit&) = delete;
+    TClearStatusOnExit& operator=(const TClearStatusOnExit&) = delete;
+
+private:
+    std::function<void()> clear_;
+};
+
+}  // namespace
+
 void TLinkMaintenance::StoreOpenPage(TItemPage& page) {
     view::THtmlControl* control = open_ ? open_->ControlOf(page.Id()) : nullptr;
     // A frame panel is never written back: it skipped the page's anchors.
@@ -195,129 +211,109 @@ void TLinkMaintenance::UpdateReferrers(const std::vector<TItem*>& items) {
     for (TItem* item : items) item->SetNeedsOutput(true);
     const commands::TItemIds ids = IdsOf(items);
     std::vector<int32_t> changed;
-    try {
-        StoreOpenPages();
-        Status(kUpdatingLinks);
-        // One decode per page: the search below reads the result of the
-        // resolution, so it is taken while the records are at hand.
-        TProjectReferences references(factory_);
-        std::vector<int32_t> referrers;
-        const int count = factory_.Count();
-        for (int i = 0; i < count; ++i) {
-            TItemPage* page = AsPage(factory_.Items(i));
-            if (page && HasBody(*page)) {
-                bool refers = false;
-                const std::string before = page->body;
-                RewriteBody(*page, [&](commands::TCbrdList& records) {
-                    if (HasTypedAddress(records)) records.ResolveLinks(references);
-                    refers = records.RefersToAny(ids);
-                    return false;
-                });
-                if (page->body != before) changed.push_back(page->Id());
-                if (!refers) {
-                    if (auto frames = FramesOf(*page)) refers = frames->UsesPage(ids);
-                }
-                if (refers) referrers.push_back(page->Id());
+    const TClearStatusOnExit clear([this] { ClearStatus(); });
+    StoreOpenPages();
+    Status(kUpdatingLinks);
+    // One decode per page: the search below reads the result of the
+    // resolution, so it is taken while the records are at hand.
+    TProjectReferences references(factory_);
+    std::vector<int32_t> referrers;
+    const int count = factory_.Count();
+    for (int i = 0; i < count; ++i) {
+        TItemPage* page = AsPage(factory_.Items(i));
+        if (page && HasBody(*page)) {
+            bool refers = false;
+            const std::string before = page->body;
+            RewriteBody(*page, [&](commands::TCbrdList& records) {
+                if (HasTypedAddress(records)) records.ResolveLinks(references);
+                refers = records.RefersToAny(ids);
+                return false;
+            });
+            if (page->body != before) changed.push_back(page->Id());
+            if (!refers) {
+                if (auto frames = FramesOf(*page)) refers = frames->UsesPage(ids);
             }
-            Progress(i, count);
+            if (refers) referrers.push_back(page->Id());
         }
-        Status(kSearchingReferrers);
-        for (size_t n = 0; n < referrers.size(); ++n) {
-            TItem* page = factory_.ItemById(referrers[n]);
-            if (page && !page->GetNeedsOutput()) page->SetNeedsOutput(true);
-            Progress(static_cast<int>(n), static_cast<int>(referrers.size()));
-        }
-        if (!changed.empty()) factory_.MarkChanged();
-        ReloadOpenPages(changed);
-    } catch (...) {
-        ClearStatus();
-        throw;
+        Progress(i, count);
     }
-    ClearStatus();
+    Status(kSearchingReferrers);
+    for (size_t n = 0; n < referrers.size(); ++n) {
+        TItem* page = factory_.ItemById(referrers[n]);
+        if (page && !page->GetNeedsOutput()) page->SetNeedsOutput(true);
+        Progress(static_cast<int>(n), static_cast<int>(referrers.size()));
+    }
+    if (!changed.empty()) factory_.MarkChanged();
+    ReloadOpenPages(changed);
 }
 
 void TLinkMaintenance::ResolveAll() {
     std::vector<int32_t> changed;
-    try {
-        StoreOpenPages();
-        Status(kUpdatingLinks);
-        TProjectReferences references(factory_);
-        const int count = factory_.Count();
-        for (int i = 0; i < count; ++i) {
-            TItemPage* page = AsPage(factory_.Items(i));
-            if (page && HasBody(*page)) {
-                const std::string before = page->body;
-                RewriteBody(*page, [&](commands::TCbrdList& records) {
-                    records.ResolveLinks(references);
-                    return false;
-                });
-                if (page->body != before) changed.push_back(page->Id());
-            }
-            Progress(i, count);
+    const TClearStatusOnExit clear([this] { ClearStatus(); });
+    StoreOpenPages();
+    Status(kUpdatingLinks);
+    TProjectReferences references(factory_);
+    const int count = factory_.Count();
+    for (int i = 0; i < count; ++i) {
+        TItemPage* page = AsPage(factory_.Items(i));
+        if (page && HasBody(*page)) {
+            const std::string before = page->body;
+            RewriteBody(*page, [&](commands::TCbrdList& records) {
+                records.ResolveLinks(references);
+                return false;
+            });
+            if (page->body != before) changed.push_back(page->Id());
         }
-        if (!changed.empty()) factory_.MarkChanged();
-        ReloadOpenPages(changed);
-    } catch (...) {
-        ClearStatus();
-        throw;
+        Progress(i, count);
     }
-    ClearStatus();
+    if (!changed.empty()) factory_.MarkChanged();
+    ReloadOpenPages(changed);
 }
 
 void TLinkMaintenance::UnlinkAll(const std::vector<TItem*>& items, bool toUrl) {
     const commands::TItemIds ids = IdsOf(items);
     const std::unordered_set<const TItem*> deleted(items.begin(), items.end());
     std::vector<int32_t> changed;
-    try {
-        StoreOpenPages();
-        Status(kUpdatingLinks);
-        TProjectReferences references(factory_);
-        const int count = factory_.Count();
-        for (int i = 0; i < count; ++i) {
-            TItemPage* page = AsPage(factory_.Items(i));
-            if (page && HasBody(*page) && !deleted.count(page)) {
-                const std::string before = page->body;
-                bool referred = RewriteBody(*page, [&](commands::TCbrdList& records) {
-                    return records.Unlink(ids, toUrl, references);
-                });
-                if (referred) page->SetNeedsOutput(true);
-                if (page->body != before) changed.push_back(page->Id());
-                // The frame set keeps its numbers; the page must be written again.
-                if (!page->GetNeedsOutput()) {
-                    if (auto frames = FramesOf(*page); frames && frames->UsesPage(ids)) page->SetNeedsOutput(true);
-                }
+    const TClearStatusOnExit clear([this] { ClearStatus(); });
+    StoreOpenPages();
+    Status(kUpdatingLinks);
+    TProjectReferences references(factory_);
+    const int count = factory_.Count();
+    for (int i = 0; i < count; ++i) {
+        TItemPage* page = AsPage(factory_.Items(i));
+        if (page && HasBody(*page) && !deleted.count(page)) {
+            const std::string before = page->body;
+            bool referred = RewriteBody(*page, [&](commands::TCbrdList& records) {
+                return records.Unlink(ids, toUrl, references);
+            });
+            if (referred) page->SetNeedsOutput(true);
+            if (page->body != before) changed.push_back(page->Id());
+            // The frame set keeps its numbers; the page must be written again.
+            if (!page->GetNeedsOutput()) {
+                if (auto frames = FramesOf(*page); frames && frames->UsesPage(ids)) page->SetNeedsOutput(true);
             }
-            Progress(i, count);
         }
-        if (!changed.empty()) factory_.MarkChanged();
-        ReloadOpenPages(changed);
-    } catch (...) {
-        ClearStatus();
-        throw;
+        Progress(i, count);
     }
-    ClearStatus();
+    if (!changed.empty()) factory_.MarkChanged();
+    ReloadOpenPages(changed);
 }
 
 void TLinkMaintenance::ScanReferences(const TItem& item,
                                       const std::function<void(TItemPage& page, uint16_t mask)>& callback) {
     const int32_t id = item.Id();
-    try {
-        const int count = factory_.Count();
-        for (int i = 0; i < count; ++i) {
-            TItem* other = factory_.Items(i);
-            if (other->Id() == id) continue;
-            Status(common::SjisToUtf8(other->Name()));
-            TItemPage* page = AsPage(other);
-            if (page && HasBody(*page)) {
-                if (uint16_t mask = ReferenceKinds(*page, id)) callback(*page, mask);
-            }
-            Progress(i, count);
+    const TClearStatusOnExit clear([this] { ClearStatus(); });
+    const int count = factory_.Count();
+    for (int i = 0; i < count; ++i) {
+        TItem* other = factory_.Items(i);
+        if (other->Id() == id) continue;
+        Status(common::SjisToUtf8(other->Name()));
+        TItemPage* page = AsPage(other);
+        if (page && HasBody(*page)) {
+            if (uint16_t mask = ReferenceKinds(*page, id)) callback(*page, mask);
         }
-    } catch (...) {
-        ClearStatus();
-        throw;
+        Progress(i, count);
     }
-    ClearStatus();
 }
 
 void TLinkMaintenance::RefreshUseCounts() {

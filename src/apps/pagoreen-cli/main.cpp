@@ -11,10 +11,14 @@
 #include "common/errors.h"
 #include "common/fileutil.h"
 #include "html/html_import.h"
+#include "platform/folders.h"
 #include "platform/registry.h"
+#include "platform/services.h"
 #include "project/item_factory.h"
 #include "project/links.h"
 #include "project/page_output.h"
+#include "publish/ftp_image_out.h"
+#include "publish/uploader_profile.h"
 #include "shell/settings.h"
 #include "shell/version.h"
 
@@ -32,6 +36,11 @@ const char* kUsage =
     "                       print the page's HTML as its output file holds it;\n"
     "                       PAGE is the item id, the address below its home,\n"
     "                       or the page's name when no other page has it\n"
+    "  output PROJECT.pgj HOME\n"
+    "                       write the home's upload image into its output\n"
+    "                       folder and its profile into the uploader's\n"
+    "                       settings file (the uploader is not started);\n"
+    "                       HOME is the home's id or name\n"
     "  --version            print the version\n"
     "  --help               this text\n";
 
@@ -258,6 +267,58 @@ int RunHtml(const TArgs& args) {
     return 0;
 }
 
+project::TItemHome* FindHome(project::TItemFactory& factory, const std::string& key) {
+    std::vector<project::TItemHome*> homes;
+    for (int i = 0; i < factory.Count(); ++i)
+        if (auto* home = dynamic_cast<project::TItemHome*>(factory.Items(i))) homes.push_back(home);
+    char* end = nullptr;
+    const long id = std::strtol(key.c_str(), &end, 10);
+    if (!key.empty() && *end == '\0')
+        for (auto* home : homes)
+            if (home->Id() == id) return home;
+    const std::string sjis = common::Utf8ToSjis(key);
+    for (auto* home : homes)
+        if (home->Name() == sjis) return home;
+    return nullptr;
+}
+
+int RunOutput(const TArgs& args) {
+    if (args.size() != 2) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    project::TItemFactory factory;
+    factory.LoadFromFile(args[0], true);
+    project::TItemHome* home = FindHome(factory, args[1]);
+    if (!home) {
+        std::fprintf(stderr, "pagoreen-cli: no home \"%s\" in %s\n", args[1].c_str(), args[0].c_str());
+        return 1;
+    }
+    const shell::TSettings& settings = shell::Settings();
+    publish::TImageSettings image;
+    image.ftpRemove = settings.ftpRemove;
+    image.warnWideNames = true;
+    image.programFolder = platform::ProgramFolder();
+    image.output.retCode = settings.retCode;
+    image.output.tagLayout = settings.tagLayout;
+    image.output.absUrl = settings.absUrl;
+    publish::TImageEvents events;
+    events.message = [](const std::string& text) { std::fprintf(stderr, "%s\n", Printable(text).c_str()); };
+    publish::TFtpImageOut out(factory, *platform::Services().questions, image, events);
+    const publish::TImageReport report = out.Run(*home);
+    if (report.folderRefused) return 1;
+    // Pages written are no longer marked for output; keeping that in the
+    // project lets the next run write only what changed since.
+    if (report.written > 0) factory.SaveToFile(args[0]);
+    publish::TProfileCommon common;
+    common.asciiExtensions = shell::ReadAsciiExtensions(platform::TRegistry());
+    common.latitude = settings.ftpMin;
+    publish::WriteProfileFile(publish::UploaderSettingsPath(), *home, common);
+    std::printf("removed=%d copied=%d written=%d errors=%d\n", report.removed, report.copied, report.written,
+                report.errors);
+    return report.errors > 0 || !report.complete ? 1 : 0;
+}
+
 struct TCommand {
     const char* name;
     int (*run)(const TArgs& args);
@@ -267,6 +328,7 @@ constexpr TCommand kCommands[] = {
     {"dump", RunDump},
     {"import", RunImport},
     {"html", RunHtml},
+    {"output", RunOutput},
 };
 
 }  // namespace

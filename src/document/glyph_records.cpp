@@ -1,10 +1,37 @@
 #include "document/glyph_records.h"
 
+#include "document/cell.h"
 #include "document/chars.h"
+#include "document/form_inputs.h"
 #include "document/objects.h"
 #include "document/rows.h"
+#include "document/table.h"
 
 namespace document {
+
+namespace {
+
+// Tables, cells and form glyphs. A table made here starts without cells:
+// its record empties the grid and the cell records fill it.
+std::unique_ptr<TGlyph> CreateTableOrFormGlyph(int kind, TGlyphControl& control) {
+    switch (kind) {
+        case 7: return std::make_unique<TTable>(control, 0, 0);
+        case 8: return TCell::NewCell(control);
+        case 10: return std::make_unique<TInputBegin>(control);
+        case 11: return std::make_unique<TInputEnd>(control);
+        case 12: return std::make_unique<TInputText>(control);
+        case 13: return std::make_unique<TInputTexts>(control);
+        case 14: return std::make_unique<TInputCheck>(control);
+        case 15: return std::make_unique<TInputSelect>(control);
+        case 16: return std::make_unique<TInputButton>(control);
+        case 17: return std::make_unique<TInputHide>(control);
+        case 18: return std::make_unique<TInputImg>(control);
+        case 19: return std::make_unique<TInputFile>(control);
+        default: return nullptr;
+    }
+}
+
+}  // namespace
 
 std::unique_ptr<TGlyph> CreateGlyphFor(const commands::TCbrd& record, TGlyphControl& control) {
     switch (record.GetKind()) {
@@ -17,8 +44,20 @@ std::unique_ptr<TGlyph> CreateGlyphFor(const commands::TCbrd& record, TGlyphCont
         case 20: return std::make_unique<TApplet>(control);
         case 21: return std::make_unique<TMarqueeBegin>(control);
         case 22: return std::make_unique<TMarqueeEnd>(control);
-        default: return nullptr;
+        default: return CreateTableOrFormGlyph(record.GetKind(), control);
     }
+}
+
+TGlyph* PlaceCellRecord(TGlyph& ip, commands::TCbrdList& list) {
+    TGlyph* before = ip.PrevSibling();
+    auto* table = dynamic_cast<TTable*>(before != nullptr && before->IsTable() ? before : ip.EnclosingTable());
+    if (table == nullptr) {
+        list.Skip();
+        return nullptr;
+    }
+    TCell* cell = table->PasteCellRecord(list);
+    if (cell == nullptr) return nullptr;
+    return cell->RowAt(0)->FirstChild();
 }
 
 void ColumnToRecords(const TColumn& column, commands::TCbrdList& list) {

@@ -11,10 +11,16 @@ namespace document {
 
 class TColumn;
 
-// A new glyph for a record kind that is an element of a row (characters,
-// images, rules, anchors, tags, objects, applets, marquee marks); null for
-// kinds that are not (returns, tables, cells, the head) or not built here.
+// A new glyph for a record kind: the elements of a row (characters,
+// images, rules, anchors, tags, objects, applets, marquee marks, form
+// glyphs), a table without cells, a new cell; null for returns and the head.
 std::unique_ptr<TGlyph> CreateGlyphFor(const commands::TCbrd& record, TGlyphControl& control);
+
+// Places the cell record at list.Cursor into the table just before `ip`,
+// or else into the table that holds `ip`, and answers the glyph the
+// insertion point moves to (the new cell's first leaf). Without such a
+// table the record is skipped and the answer is null.
+TGlyph* PlaceCellRecord(TGlyph& ip, commands::TCbrdList& list);
 
 // Appends the records of every leaf of `column`, from its first leaf to its
 // final return.

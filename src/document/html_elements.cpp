@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "document/cell.h"
 #include "document/chars.h"
+#include "document/form_inputs.h"
 #include "document/glyph_control.h"
 #include "document/html_writer.h"
 #include "document/objects.h"
 #include "document/rows.h"
+#include "document/table.h"
 
 namespace document {
 
@@ -229,5 +232,228 @@ void TRow::WriteHtml(std::string& out) const { WriteRowHtml(*this, out, false); 
 void TRow::WriteHtmlFlat(std::string& out) const { WriteRowHtml(*this, out, true); }
 void TColumn::WriteHtml(std::string& out) const { WriteColumnHtml(*this, out, false); }
 void TColumn::WriteHtmlFlat(std::string& out) const { WriteColumnHtml(*this, out, true); }
+
+// ---- tables ----
+
+namespace {
+
+// Line ends of the table's source: with TagLayout, in target 0, outside PRE.
+std::string TableLineEnd(const TGlyph& g) {
+    const TGlyphControl& c = g.Control();
+    if (!c.Flags.TagLayout || c.Settings.TargetMode != 0) return {};
+    const TRow* row = g.EnclosingRow();
+    if (row != nullptr && row->ParagraphType() == kParagraphPre) return {};
+    return "\r\n";
+}
+
+std::string BackgroundAttribute(const TGlyph& g, int32_t item, bool flat) {
+    if (item <= 0) return {};
+    return ReferenceAttribute(g.Control(), " BACKGROUND", item, flat);
+}
+
+bool HoldsClassOrStyle(const std::string& extra) { return HasWord(extra, "CLASS") || HasWord(extra, "STYLE"); }
+
+// Whether the text after `table` (in its row, else in the following rows)
+// keeps the base font size.
+bool TextAfterKeepsBase(const TGlyph& table) {
+    const int state = table.BaseFontState(false);
+    if (state != 2) return state == 1;
+    const TRow* row = table.EnclosingRow();
+    const TGlyph* column = row != nullptr ? row->Parent() : nullptr;
+    if (column == nullptr) return false;
+    for (int i = column->IndexOf(row) + 1; i < column->ChildCount(); ++i) {
+        const TGlyph* next = column->ChildAt(i);
+        for (int k = 0; k < next->ChildCount(); ++k) {
+            const int s = next->ChildAt(k)->BaseFontState(false);
+            if (s != 2) return s == 1;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void TCell::WriteHtml(std::string& out) const { WriteCellHtml(out, false); }
+void TCell::WriteHtmlFlat(std::string& out) const { WriteCellHtml(out, true); }
+
+void TCell::WriteCellHtml(std::string& out, bool flat) const {
+    const std::string nl = TableLineEnd(*this);
+    std::string s = SourceIndentText(SourceIndent() - 1) + "<TD";
+    if (align_ != 1 && *BlockAlign(align_) != '\0') s += std::string(" ALIGN=\"") + BlockAlign(align_) + "\"";
+    if (valign_ == 3) s += " VALIGN=\"top\"";
+    else if (valign_ == 5) s += " VALIGN=\"bottom\"";
+    s += Length("WIDTH", width_, false);
+    if (ColSpan() > 1) s += " COLSPAN=" + std::to_string(ColSpan());
+    if (RowSpan() > 1) s += " ROWSPAN=" + std::to_string(RowSpan());
+    if (bgColor_ != -1) s += " BGCOLOR=\"#" + ColorHex(bgColor_) + "\"";
+    if (noWrap_) s += " NOWRAP";
+    s += BackgroundAttribute(*this, background_, flat);
+    AddExtra(s, extra_);
+    s += ">";
+    const int base = Control().Settings.BaseFontSize;
+    if (base > 0 && !HoldsClassOrStyle(extra_) && BaseFontState(true) == 1)
+        s += "<BASEFONT SIZE=" + std::to_string(base) + ">";
+    s += nl;
+    if (flat) TColumn::WriteHtmlFlat(s);
+    else TColumn::WriteHtml(s);
+    s += "</TD>" + nl;
+    out += s;
+}
+
+void TTable::WriteHtml(std::string& out) const { WriteTableHtml(out, false); }
+void TTable::WriteHtmlFlat(std::string& out) const { WriteTableHtml(out, true); }
+
+void TTable::WriteTableHtml(std::string& out, bool flat) const {
+    const std::string nl = TableLineEnd(*this);
+    const int depth = SourceIndent();
+    std::string s = "<TABLE" + Length("WIDTH", width_, false);
+    s += " BORDER=" + std::to_string(border_) + " CELLPADDING=" + std::to_string(padding_) +
+         " CELLSPACING=" + std::to_string(spacing_);
+    if (*BlockAlign(align_) != '\0') s += std::string(" ALIGN=\"") + BlockAlign(align_) + "\"";
+    if (bgColor_ != -1) s += " BGCOLOR=\"#" + ColorHex(bgColor_) + "\"";
+    s += BackgroundAttribute(*this, background_, flat);
+    AddExtra(s, extra_);
+    s += ">" + nl;
+    const int rows = RowCount();
+    for (int r = 0; r < rows; ++r) {
+        s += SourceIndentText(depth + 1) + "<TR>" + nl;
+        for (int c = 0; c < colCount_; ++c)
+            if (const TCell* cell = Cell(c, r)) cell->WriteCellHtml(s, flat);
+        s += SourceIndentText(depth + 1) + "</TR>" + nl;
+    }
+    s += SourceIndentText(depth) + "</TABLE>";
+    const int base = Control().Settings.BaseFontSize;
+    const TGlyph* cell = EnclosingCell();
+    if (base > 0 && (cell == nullptr || !HoldsClassOrStyle(cell->ExtraAttributes())) && TextAfterKeepsBase(*this))
+        s += "<BASEFONT SIZE=" + std::to_string(base) + ">";
+    out += s;
+}
+
+// ---- forms ----
+
+namespace {
+
+std::string Quoted(const char* name, const std::string& value) {
+    return std::string(" ") + name + "=\"" + value + "\"";
+}
+
+std::string NameAttribute(const std::string& name) { return name.empty() ? std::string() : Quoted("NAME", name); }
+std::string ValueAttribute(const std::string& value) { return value.empty() ? std::string() : Quoted("VALUE", value); }
+
+bool IsFirstInRow(const TGlyph& g) {
+    const TGlyph* row = g.Parent();
+    return row == nullptr || row->IndexOf(&g) == 0;
+}
+
+// Among the last two children: just before the final return, or the return.
+bool IsNearRowEnd(const TGlyph& g) {
+    const TGlyph* row = g.Parent();
+    return row == nullptr || row->IndexOf(&g) >= row->ChildCount() - 2;
+}
+
+// A FORM mark inside a row stands on a source line of its own.
+void WriteFormMark(const TGlyph& g, const std::string& tag, std::string& out) {
+    if (!IsFirstInRow(g)) out += "\r\n";
+    out += tag;
+    if (!IsNearRowEnd(g)) out += "\r\n";
+}
+
+bool IsPlainTarget(const std::string& target) {
+    return target == "_blank" || target == "_self" || target == "_top" || target == "_parent";
+}
+
+}  // namespace
+
+void TInputBegin::WriteAs(std::string& out, bool flat) const {
+    std::string s = "<FORM";
+    if (actionItem_ > 0) s += ReferenceAttribute(Control(), " ACTION", actionItem_, flat);
+    else if (!actionUrl_.empty()) s += Quoted("ACTION", actionUrl_);
+    if (method_ == 1) s += " METHOD=GET";
+    else if (method_ == 2) s += " METHOD=POST";
+    if (Target(*this) == 0) {
+        s += NameAttribute(name_);
+        if (!target_.empty()) s += IsPlainTarget(target_) ? " TARGET=" + target_ : Quoted("TARGET", target_);
+        if (!encType_.empty()) s += Quoted("ENCTYPE", encType_);
+    }
+    AddExtra(s, extra_);
+    WriteFormMark(*this, s + ">", out);
+}
+
+void TInputEnd::WriteHtml(std::string& out) const { WriteFormMark(*this, "</FORM>", out); }
+
+void TInputText::WriteHtml(std::string& out) const {
+    std::string s = password_ ? "<INPUT TYPE=\"password\"" : "<INPUT TYPE=\"text\"";
+    s += NameAttribute(name_);
+    if (size_ > 0) s += " SIZE=" + std::to_string(size_);
+    if (maxLength_ > 0) s += " MAXLENGTH=" + std::to_string(maxLength_);
+    s += ValueAttribute(value_);
+    s += AccessKeyAttribute();
+    AddExtra(s, extra_);
+    out += s + ">";
+}
+
+void TInputTexts::WriteHtml(std::string& out) const {
+    std::string s = "<TEXTAREA" + NameAttribute(name_);
+    if (rows_ > 0) s += " ROWS=" + std::to_string(rows_);
+    if (cols_ > 0) s += " COLS=" + std::to_string(cols_);
+    s += AccessKeyAttribute();
+    AddExtra(s, extra_);
+    // The text is character data: "<" and "&" must not start markup.
+    out += s + ">" + EscapeText(text_) + "</TEXTAREA>";
+}
+
+void TInputCheck::WriteHtml(std::string& out) const {
+    std::string s = radio_ ? "<INPUT TYPE=\"radio\"" : "<INPUT TYPE=\"checkbox\"";
+    s += NameAttribute(name_) + ValueAttribute(value_);
+    if (checked_) s += " CHECKED";
+    s += AccessKeyAttribute();
+    AddExtra(s, extra_);
+    out += s + ">";
+}
+
+void TInputSelect::WriteHtml(std::string& out) const {
+    std::string s = "<SELECT" + NameAttribute(name_);
+    if (size_ > 0) s += " SIZE=" + std::to_string(size_);
+    if (multiple_ && Target(*this) != 1) s += " MULTIPLE";
+    AddExtra(s, extra_);
+    s += ">\r\n";
+    for (const TSelectOption& o : DecodeOptions(options_)) {
+        s += "<OPTION" + ValueAttribute(o.Value);
+        if (o.Selected) s += " SELECTED";
+        s += ">" + EscapeText(o.Text) + "\r\n";
+    }
+    out += s + "</SELECT>";
+}
+
+void TInputButton::WriteHtml(std::string& out) const {
+    static const char* const kinds[] = {"<INPUT TYPE=\"submit\"", "<INPUT TYPE=\"reset\"", "<INPUT TYPE=\"button\""};
+    std::string s = kinds[kind_ <= 2 ? kind_ : 0];
+    s += NameAttribute(name_) + ValueAttribute(caption_);
+    s += AccessKeyAttribute();
+    AddExtra(s, extra_);
+    out += s + ">";
+}
+
+void TInputHide::WriteHtml(std::string& out) const {
+    std::string s = "<INPUT TYPE=\"hidden\"" + NameAttribute(name_) + ValueAttribute(value_);
+    AddExtra(s, extra_);
+    out += s + ">";
+}
+
+void TInputImg::WriteInputAs(std::string& out, bool flat) const {
+    if (Target(*this) != 0) return;
+    std::string s = "<INPUT TYPE=\"image\"" + NameAttribute(name_);
+    s += ReferenceAttribute(Control(), " SRC", itemId_, flat);
+    if (align_ != 5 && *ImageAlign(align_) != '\0') s += std::string(" ALIGN=\"") + ImageAlign(align_) + "\"";
+    AddExtra(s, extra_);
+    out += s + ">";
+}
+
+void TInputFile::WriteHtml(std::string& out) const {
+    if (Target(*this) != 0) return;
+    std::string s = "<INPUT TYPE=\"file\"" + NameAttribute(name_);
+    AddExtra(s, extra_);
+    out += s + ">";
+}
 
 }  // namespace document

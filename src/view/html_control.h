@@ -245,6 +245,8 @@ private:
     };
     void ReportSize();
     void LayoutBody();
+    // Lays out the outermost of the tables just inserted, with everything in them.
+    void LayOutNewTables(const std::vector<document::TGlyph*>& tables);
     void MoveBy(document::TGlyph* target, unsigned modifiers);
     IHtmlHost* host_;
     IHtmlHost nullHost_;

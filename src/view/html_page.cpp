@@ -166,6 +166,7 @@ void THtmlControl::InsertRecords(TCbrdList& list, bool loading) {
     Loading = loading;
     TGlyph* ip = Current != nullptr ? Current : Body->RowAt(0)->FirstChild();
     TTouchedRows touched;
+    std::vector<TGlyph*> tables;
     const int total = std::max(1, list.Count());
     int read = 0;
     // The row of the insertion point and its index, found again only when
@@ -210,9 +211,18 @@ void THtmlControl::InsertRecords(TCbrdList& list, bool loading) {
                 if (!loading) Current = caret;
                 continue;
             }
-            case rkTable:
+            case rkTable: {
+                auto table = document::CreateGlyphFor(*record, *this);
+                tables.push_back(table.get());
+                row->Insert(row->IndexOf(ip), std::move(table));
+                list.Back();
+                tables.back()->FromClipboard(list);
+                touched.Add(row);
+                continue;
+            }
             case rkCell:
-                // Tables are built by the table layer; without it they are skipped.
+                list.Back();
+                if (TGlyph* first = document::PlaceCellRecord(*ip, list)) ip = first;
                 continue;
             case rkImg:
             case rkInputImg:
@@ -235,6 +245,7 @@ void THtmlControl::InsertRecords(TCbrdList& list, bool loading) {
     Loading = false;
     if (Flags.Frozen) return;
     for (TRow* row : touched.Rows()) row->MeasureChars();
+    LayOutNewTables(tables);
     if (loading) {
         Body->SetNeedsLayout(true);
         Body->DirtyTop = 0;

@@ -123,6 +123,22 @@ std::vector<std::string> TFtpImageOut::FindStaleFiles(const std::vector<TItem*>&
     return stale;
 }
 
+void TFtpImageOut::FixFolderCase(const std::vector<TItem*>& items, const std::string& base) {
+    for (TItem* folder : items) {
+        if (folder->Kind() != TItemKind::Folder) continue;
+        try {
+            const std::string path = folder->GetOutputPath(base);
+            const std::string spelled = common::FindFileIgnoringCase(path);
+            if (spelled != path) {
+                RenameCaseOnly(common::ExtractFilePath(path), common::ExtractFileName(spelled),
+                               common::ExtractFileName(path));
+            }
+        } catch (const common::TUserError&) {
+            // Reported when the folder's items are written.
+        }
+    }
+}
+
 int TFtpImageOut::RemoveStaleFiles(const std::vector<std::string>& paths, const std::string& base) {
     int removed = 0;
     for (const std::string& path : paths) {
@@ -213,6 +229,8 @@ TImageReport TFtpImageOut::Run(project::TItemHome& home) {
         if (Stopped()) return report_;
         if (!stale.empty() && ConfirmRemoval(stale)) RemoveStaleFiles(stale, base);
         if (Stopped()) return report_;
+    } else {
+        FixFolderCase(items, base);
     }
     if (!CopyFiles(items, base)) return report_;
     report_.complete = WritePages(items, base);

@@ -64,6 +64,9 @@ public:
     // folder that is missing and gives case-only misspellings the item's
     // name.
     std::vector<std::string> FindStaleFiles(const std::vector<project::TItem*>& items, const std::string& base);
+    // Gives folders on disk whose names differ from their items' only in
+    // case the items' names (what FindStaleFiles does when it runs).
+    void FixFolderCase(const std::vector<project::TItem*>& items, const std::string& base);
     // Moves the entries to the trash; an entry outside `base` (through a
     // linked folder) is refused. Answers how many moved.
     int RemoveStaleFiles(const std::vector<std::string>& paths, const std::string& base);

@@ -104,6 +104,7 @@ void WriteProfileFile(const std::string& path, const project::TItemHome& home, c
     // Check before taking the file: a refusal leaves it as it was.
     common::TIniDocument probe;
     WriteProfile(probe, home, settings);
+    common::ForceDirectories(common::ExtractFilePath(path));
     common::TIniFile file(path, kUploaderSettingsMode);
     if (!file.Update([&](common::TIniDocument& doc) { WriteProfile(doc, home, settings); })) {
         throw common::TUserError(path);

@@ -17,6 +17,7 @@
 #include "shell/ui/form_dock.h"
 #include "shell/ui/form_main.h"
 #include "shell/ui/form_splash.h"
+#include "shell/ui/page_storing_session.h"
 
 namespace shell::ui {
 
@@ -62,6 +63,7 @@ void TEditorApp::CreateWindows() {
     auto* list = new TFormList(*project_);
     list->SetMainWindow(main_);
     auto* dock = new TFormDock();
+    dock->SetProject(&project_->Factory(), openPages_);
     main_->AdoptWindows(list, dock);
 }
 
@@ -110,11 +112,20 @@ int RunEditor(const QStringList& args) {
     // shows and moves.
     commands::InstallCommands();
     project::TProject project;
-    // Renames, moves and deletions in the file list keep referring pages right.
-    project::TLinkMaintenance links(project.Factory());
-    TProjectFileSession session(project);
+    // Renames, moves and deletions in the file list keep referring pages
+    // right, open pages included.
+    project::TOpenPages openPages;
+    project::TLinkMaintenance links(project.Factory(), &openPages);
+    TProjectFileSession fileSession(project);
+    TEditorApp* running = nullptr;
+    TPageStoringSession session(fileSession, [&running] {
+        if (running && running->MainWindow() && running->MainWindow()->DockWindow())
+            running->MainWindow()->DockWindow()->StoreAllPages();
+    });
     TEditorApp app(session, registry);
+    running = &app;
     app.SetProject(project);
+    app.SetOpenPages(&openPages);
     // Item changes made anywhere (file list, pages) mark the project changed
     // in the main window's captions.
     project.SetChangedHandler([&app](bool changed) {

@@ -14,6 +14,7 @@ class TRegistry;
 
 namespace project {
 class TProject;
+class TOpenPages;
 }
 
 namespace shell::ui {
@@ -33,6 +34,8 @@ public:
     // The project the file-list window shows (an empty one of its own when
     // none is given).
     void SetProject(project::TProject& project) { project_ = &project; }
+    // Where the page windows register their editors for link maintenance.
+    void SetOpenPages(project::TOpenPages* openPages) { openPages_ = openPages; }
 
     // Runs the start-up; `args` are the command-line arguments after the
     // program name. The windows are shown when this returns.
@@ -52,6 +55,7 @@ private:
     std::unique_ptr<TFormSplash> splash_;
     TFormMain* main_ = nullptr;  // deletes itself when closed
     project::TProject* project_ = nullptr;
+    project::TOpenPages* openPages_ = nullptr;
     std::unique_ptr<project::TProject> ownProject_;
 };
 

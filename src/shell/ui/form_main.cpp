@@ -15,6 +15,10 @@
 #include <QUrl>
 
 #include "common/fileutil.h"
+#include "html/ui/form_html.h"
+#include "html/ui/page_html_edit.h"
+#include "project/items.h"
+#include "view/html_control.h"
 #include "platform/folders.h"
 #include "platform/qt/qt_text.h"
 #include "platform/registry.h"
@@ -22,6 +26,7 @@
 #include "project/ui/form_find.h"
 #include "project/ui/form_list.h"
 #include "shell/captions.h"
+#include "shell/settings.h"
 #include "shell/settings_store.h"
 #include "shell/ui/form_config.h"
 #include "shell/ui/form_dock.h"
@@ -193,12 +198,30 @@ void TFormMain::BuildFileMenu() {
 
 void TFormMain::BuildViewMenu() {
     QMenu* m = menuBar()->addMenu(U("表示(&V)"));
-    // Page display commands act on the active page; there is none yet.
-    AddCommand(m, 22, "通常(&N)")->setEnabled(false);
-    AddCommand(m, 23, "ﾌﾚｰﾑ(&F)")->setEnabled(false);
+    // Page display commands act on the active page.
+    QAction* normal = AddCommand(m, 22, "通常(&N)");
+    QAction* frame = AddCommand(m, 23, "ﾌﾚｰﾑ(&F)");
+    normal->setCheckable(true);
+    frame->setCheckable(true);
+    normal->setEnabled(false);
+    frame->setEnabled(false);
+    connect(normal, &QAction::triggered, this, [this] { SwitchFrameMode(false); });
+    connect(frame, &QAction::triggered, this, [this] { SwitchFrameMode(true); });
     m->addSeparator();
-    AddCommand(m, 24, "ﾚｲｱｳﾄ(&L)")->setEnabled(false);
-    AddCommand(m, 25, "HTML(&H)...")->setEnabled(false);
+    QAction* layoutPreview = AddCommand(m, 24, "ﾚｲｱｳﾄ(&L)");
+    layoutPreview->setCheckable(true);
+    layoutPreview->setEnabled(false);
+    connect(layoutPreview, &QAction::triggered, this, [this](bool on) {
+        if (html::ui::TFormHtml* page = dock_ ? dock_->ActivePageWindow() : nullptr) page->Control().SetPreview(on);
+    });
+    connect(AddCommand(m, 25, "HTML(&H)..."), &QAction::triggered, this, [this] {
+        // The active page, else the page selected in the file list.
+        if (html::ui::TFormHtml* page = ActivePage()) {
+            EditPageHtml(page->PageItem());
+        } else if (project::TItem* item = list_ ? list_->CurrentItem() : nullptr) {
+            if (item->Kind() == project::TItemKind::Page) EditPageHtml(item->Id());
+        }
+    });
     m->addSeparator();
     QMenu* bars = m->addMenu(U("ﾂｰﾙﾊﾞｰ(&T)"));
     bars->setObjectName("menuViewToolbars");
@@ -228,10 +251,21 @@ void TFormMain::BuildViewMenu() {
 
 void TFormMain::BuildWindowMenu() {
     QMenu* m = menuBar()->addMenu(U("ｳｨﾝﾄﾞｳ(&W)"));
-    // Enabled while a page is open; the dock window's pages come later.
-    AddCommand(m, 145, "ﾍﾟｰｼﾞを閉じる(X)")->setEnabled(false);
-    AddCommand(m, 146, "すべてのﾍﾟｰｼﾞを閉じる(&A)")->setEnabled(false);
-    AddCommand(m, 147, "開き直す(&R)")->setEnabled(false);
+    windowMenu_ = m;
+    // Enabled while a page is open (PagesChanged).
+    QAction* close = AddCommand(m, 145, "ﾍﾟｰｼﾞを閉じる(X)");
+    QAction* closeAll = AddCommand(m, 146, "すべてのﾍﾟｰｼﾞを閉じる(&A)");
+    QAction* reload = AddCommand(m, 147, "開き直す(&R)");
+    for (QAction* a : {close, closeAll, reload}) a->setEnabled(false);
+    connect(close, &QAction::triggered, this, [this] {
+        if (dock_) dock_->CloseActivePage();
+    });
+    connect(closeAll, &QAction::triggered, this, [this] {
+        if (dock_) dock_->CloseAllPages();
+    });
+    connect(reload, &QAction::triggered, this, [this] {
+        if (dock_) dock_->ReloadPage(dock_->ActiveIndex());
+    });
 }
 
 void TFormMain::BuildHelpMenu() {
@@ -363,6 +397,11 @@ project::ui::TFormFind* TFormMain::ShowReferences(int32_t id) {
 void TFormMain::AdoptWindows(TFormList* list, TFormDock* dock) {
     list_ = list;
     dock_ = dock;
+    if (!dock_) return;
+    // The page menus stand between "表示" and "ｳｨﾝﾄﾞｳ".
+    for (QMenu* menu : dock_->PageMenus()) menuBar()->insertMenu(windowMenu_->menuAction(), menu);
+    dock_->SetMainWindow(this);
+    PagesChanged();
 }
 
 void TFormMain::SetStatusText(int panel, const std::string& text) {
@@ -375,10 +414,83 @@ void TFormMain::SetProgress(int percent) {
 
 void TFormMain::SetChanged(bool changed) { commands_.SetChanged(changed); }
 
-// Page windows arrive with the dock window's tabs.
-void TFormMain::OpenPage(int) {}
+html::ui::TFormHtml* TFormMain::OpenPage(int itemId) {
+    if (!dock_) return nullptr;
+    html::ui::TFormHtml* page = dock_->OpenPage(itemId);
+    if (page) BringWindowToFront(dock_);
+    return page;
+}
 
-TFormHtml* TFormMain::PageWindow(int) const { return nullptr; }
+html::ui::TFormHtml* TFormMain::PageWindow(int itemId) const {
+    return dock_ ? dock_->PageWindowAt(dock_->IndexOfPage(itemId)) : nullptr;
+}
+
+void TFormMain::ClosePage(int itemId) {
+    if (dock_) dock_->ClosePageAt(dock_->IndexOfPage(itemId));
+}
+
+void TFormMain::CloseAllPages() {
+    if (dock_) dock_->CloseAllPages();
+}
+
+html::ui::TFormHtml* TFormMain::ActivePage() const {
+    if (!dock_ || workingWindow_ != dock_) return nullptr;
+    return dock_->ActivePageWindow();
+}
+
+void TFormMain::PagesChanged() {
+    html::ui::TFormHtml* page = dock_ ? dock_->ActivePageWindow() : nullptr;
+    CommandAction(145)->setEnabled(page != nullptr);
+    CommandAction(146)->setEnabled(dock_ && dock_->isVisible() && dock_->PageCount() > 0);
+    CommandAction(147)->setEnabled(page != nullptr);
+    const bool iMode = page && page->Control().Settings.TargetMode != 0;
+    CommandAction(22)->setEnabled(page != nullptr);
+    CommandAction(23)->setEnabled(page != nullptr && !iMode);
+    CommandAction(22)->setChecked(page && !page->FrameMode());
+    CommandAction(23)->setChecked(page && page->FrameMode());
+    CommandAction(24)->setEnabled(page != nullptr);
+    CommandAction(24)->setChecked(page && page->Control().Flags.Preview);
+}
+
+void TFormMain::SwitchFrameMode(bool on) {
+    html::ui::TFormHtml* page = dock_ ? dock_->ActivePageWindow() : nullptr;
+    if (!page) return;
+    project::TItemPage* item = page->Page();
+    if (on && item && !item->framePage) {
+        const platform::TAnswer answer = platform::Services().questions->Ask(
+            "このﾍﾟｰｼﾞをﾌﾚｰﾑﾍﾟｰｼﾞに設定します\r\n（通常のﾍﾟｰｼﾞに戻すにはﾒﾆｭｰから\r\n　[ﾌﾚｰﾑ]-[全ﾌﾚｰﾑ削除]を選択してください）",
+            "", platform::TButtons::OkCancel, platform::TIcon::Information, platform::TAnswer::Cancel);
+        if (answer != platform::TAnswer::Ok) {
+            PagesChanged();
+            return;
+        }
+        item->SetNeedsOutput(true);
+    }
+    page->SetFrameMode(on);
+    PagesChanged();
+}
+
+void TFormMain::EditPageHtml(int itemId) {
+    html::ui::TPageHtmlEdit edit;
+    edit.factory = dock_ && dock_->Factory() ? dock_->Factory() : refFactory_;
+    edit.pageId = itemId;
+    edit.editor = Settings().extMemoEditor;
+    edit.storePage = [this](int32_t id) {
+        if (html::ui::TFormHtml* page = PageWindow(id)) page->StorePage();
+    };
+    edit.closePage = [this](int32_t id) {
+        const bool open = PageWindow(id) != nullptr;
+        ClosePage(id);
+        return open;
+    };
+    edit.reopenPage = [this](int32_t id) { OpenPage(id); };
+    edit.changed = [this] { SetChanged(true); };
+    // The windows stay painted but take no input while the editor runs.
+    QList<QPointer<QWidget>> windows{this, list_, dock_};
+    for (const QPointer<QWidget>& w : windows) if (w) w->setEnabled(false);
+    html::ui::EditPageHtml(edit, this);
+    for (const QPointer<QWidget>& w : windows) if (w) w->setEnabled(true);
+}
 
 void TFormMain::RefreshCaption() {
     setWindowTitle(platform::qt::FromUtf8(commands_.Caption()));

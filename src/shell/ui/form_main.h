@@ -21,7 +21,9 @@ namespace platform {
 class TRegistry;
 }
 
+namespace html::ui {
 class TFormHtml;  // a page window
+}
 
 namespace project {
 class TItemFactory;
@@ -78,8 +80,20 @@ public:
     void SetStatusText(int panel, const std::string& text);
     void SetProgress(int percent);
     void SetChanged(bool changed);
-    void OpenPage(int itemId);
-    TFormHtml* PageWindow(int itemId) const;
+    // The page's tab in the dock window (made when the page is not open),
+    // with the dock window brought to the front.
+    html::ui::TFormHtml* OpenPage(int itemId);
+    html::ui::TFormHtml* PageWindow(int itemId) const;
+    void ClosePage(int itemId);
+    void CloseAllPages();
+    // The active page window while the dock window is the last working
+    // window, else none.
+    html::ui::TFormHtml* ActivePage() const;
+    // The dock window's pages or its active page changed: the window menu
+    // and the page commands of the view menu follow.
+    void PagesChanged();
+    // "HTML(&H)...": the page's HTML edited outside the page window.
+    void EditPageHtml(int itemId);
 
     bool OpenProject(const std::string& path) { return commands_.OpenProject(path); }
     bool SaveProject(const std::string& path) { return commands_.SaveProject(path); }
@@ -135,6 +149,7 @@ private:
     void BuildWindowMenu();
     void BuildHelpMenu();
     void BuildToolbars();
+    void SwitchFrameMode(bool on);
     void BuildFileEditToolbar(QToolBar* bar);
     void FileMenuAboutToShow();
     void FillHistoryMenu(QMenu* menu, QList<QAction*>* added);
@@ -153,6 +168,7 @@ private:
     std::map<int, QAction*> commandActions_;
     QToolBar* toolbars_[kToolbarCount] = {};
     QMenu* fileMenu_ = nullptr;
+    QMenu* windowMenu_ = nullptr;
     QMenu* openButtonMenu_ = nullptr;
     QList<QAction*> historyActions_;
     QAction* historySeparator_ = nullptr;

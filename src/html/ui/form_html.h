@@ -1,0 +1,153 @@
+#pragma once
+// TFormHtml: the window of one open page. It fills its tab of the dock
+// window and stacks the page's editor (a THtmlView with its THtmlControl),
+// the preview and, at the bottom, the view tabs "編集", "プレビュー" and
+// "URLプレビュー". It carries out every command of the page menus: each one
+// either runs a numbered command through the control's command list, asks
+// for what the command needs, or acts on the page item. It also works out
+// which of those commands the caret and the selection allow.
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "html/ui/page_command_states.h"
+
+class QStackedWidget;
+class QTabBar;
+
+namespace commands {
+struct TCommandParams;
+}
+namespace project {
+class TItemFactory;
+class TItemPage;
+class TOpenPages;
+struct TOutputOptions;
+}  // namespace project
+namespace view {
+class THtmlControl;
+}
+namespace view::ui {
+class THtmlView;
+}
+
+namespace html::ui {
+
+class TFormHtml;
+class TPagePreview;
+
+// What a page window needs of the windows around it. Every member may stay
+// empty.
+struct TPageWindowHost {
+    project::TItemFactory* factory = nullptr;
+    project::TOpenPages* openPages = nullptr;
+    std::function<void(int panel, const std::string& text)> status;
+    // The command states changed (menus and tool buttons follow them).
+    std::function<void()> statesChanged;
+    // "ﾘﾝｸ先を開く": the page window of another page, opened or brought up.
+    std::function<TFormHtml*(int32_t pageId)> openPage;
+    // "ﾌｧｲﾙﾘｽﾄ参照": show and select the item in the file list.
+    std::function<void(int32_t itemId)> selectInList;
+    // The context menu of the page at a point of the editor.
+    std::function<void(const QPoint& global)> contextMenu;
+    // Output settings for building the page's HTML.
+    std::function<project::TOutputOptions()> outputOptions;
+    // The "FtpHtmlOnly" option: "HTML出力" writes one file instead of the
+    // page with its files.
+    std::function<bool()> ftpHtmlOnly;
+};
+
+class TFormHtml : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormHtml(TPageWindowHost host, QWidget* parent = nullptr);
+    ~TFormHtml() override;
+
+    // Reads the stored page into the editor and registers it as open.
+    void LoadPage(int32_t itemId);
+    int32_t PageItem() const;
+    project::TItemPage* Page() const;
+    view::THtmlControl& Control() const;
+    view::ui::THtmlView* Box() const { return box_; }
+    // Writes the editor's content into the page item when it changed.
+    void StorePage();
+    // The window is closing: the page is written back and no longer
+    // counts as open; commands do nothing from here on. Also run by the
+    // destructor.
+    void Retire();
+    bool Retired() const { return retired_; }
+
+    // Frame editing: the flag and the hooks the frame editor fills in.
+    bool FrameMode() const { return frameMode_; }
+    void SetFrameMode(bool on);
+    void SaveFrames();
+
+    // Works out the states from the caret and tells the host.
+    void UpdateCommandStates();
+    const TPageCommandStates& States() const { return states_; }
+    TPageSituation Situation() const;
+
+    // The view tabs: 0 edit, 1 preview of the output file, 2 the address.
+    int ViewTab() const;
+    // Answers whether the tab changed (a preview without an output folder
+    // keeps the edit tab).
+    bool SetViewTab(int index);
+    TPagePreview* Preview() const { return preview_; }
+
+    // A command of the page menus by its command-table index; `tag` picks
+    // the item of a menu sharing one index ("貼り付け" left/right/up/down).
+    void RunMenuCommand(int command);
+    // Runs a numbered command on the page (nothing when the control has
+    // no command list). Answers whether it ran.
+    bool Execute(int code, const commands::TCommandParams& params);
+    bool Execute(int code);
+
+    // Menu handlers with names of their own.
+    void Undo();
+    void Redo();
+    void Cut();
+    void Copy();
+    void Paste();
+    void DeleteSelection();
+    void SelectAll();
+    // "HTML出力(&H)...".
+    void WriteHtml();
+    // "ﾘﾝｸ先を開く(&L)".
+    void OpenLinkTarget();
+    // Places the caret at an anchor of the page; false when there is none.
+    bool GoToMark(const std::string& name);
+    // Captions of the undo and redo items: their own text up to the first
+    // blank, then the command's name.
+    std::string UndoCaption(const std::string& itemText) const;
+    std::string RedoCaption(const std::string& itemText) const;
+
+signals:
+    void statesChanged();
+
+private:
+    void BuildViewTabs();
+    void ToggleStyleBit(int bit);
+    void SetParagraphType(int type);
+    void SetAlignment(int align);
+    void InsertMark();
+    void InsertTag(bool convert);
+    void InsertHtmlFile();
+    bool ShowOutputPreview();
+    void ShowUrlPreview();
+    void ClosePreview();
+    void Status(int panel, const std::string& text) const;
+
+    TPageWindowHost host_;
+    view::ui::THtmlView* box_ = nullptr;
+    QStackedWidget* stack_ = nullptr;
+    QTabBar* viewTabs_ = nullptr;
+    TPagePreview* preview_ = nullptr;
+    TPageCommandStates states_;
+    bool frameMode_ = false;
+    bool changingTab_ = false;
+    bool retired_ = false;
+    int32_t registered_ = 0;
+};
+
+}  // namespace html::ui

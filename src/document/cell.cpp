@@ -166,12 +166,9 @@ TGlyph* TCell::NextSibling() const {
     return nullptr;
 }
 
-int TCell::SourceIndent() const {
-    int depth = 0;
-    for (const TGlyph* g = this; g != nullptr; g = g->Parent())
-        if (g->IsCell()) ++depth;
-    return depth;
-}
+// Two levels below the table: its TR and TD lines stand one level in, the
+// cell's content one more.
+int TCell::SourceIndent() const { return (Parent() != nullptr ? Parent()->SourceIndent() : 0) + 2; }
 
 int TCell::BaseFontState(bool first) const {
     for (int i = 0; i < ChildCount(); ++i) {

@@ -71,32 +71,52 @@ void ColumnToRecords(const TColumn& column, commands::TCbrdList& list) {
 
 namespace {
 
-void ReadReturn(TColumn& column, commands::TCbrdList& list, const commands::TCbrdReturn& record) {
-    TRow* row = column.RowAt(column.ChildCount() - 1);
-    if (record.BreakKind == bkEndOfColumn) {
+// A return record at the insertion point `ip`: kinds 1-5 end the row
+// before it, kind 0 is read by the final return of the column and leaves
+// a table's cell for the glyph after the table.
+void ReadReturn(TGlyph*& ip, commands::TCbrdList& list, const commands::TCbrdReturn& record) {
+    TRow* row = ip->EnclosingRow();
+    auto* column = row != nullptr ? dynamic_cast<TColumn*>(row->Parent()) : nullptr;
+    if (column == nullptr) {
+        list.Skip();
+        return;
+    }
+    if (record.BreakKind != bkEndOfColumn) {
+        column->SplitRow(column->IndexOf(row), row->IndexOf(ip), record.BreakKind);
         row->FinalReturn()->FromClipboard(list);
         return;
     }
-    const int at = row->ChildCount() - 1;
-    column.SplitRow(column.ChildCount() - 1, at, bkEndOfParagraph);
-    row->FinalReturn()->FromClipboard(list);
+    if (!ip->IsReturn() || ip->BreakKind() != bkEndOfColumn) {
+        list.Skip();
+        return;
+    }
+    ip->FromClipboard(list);
+    if (TGlyph* table = ip->EnclosingTable())
+        if (TGlyph* after = table->NextSibling()) ip = after;
 }
 
 }  // namespace
 
 void AppendRecords(TColumn& column, commands::TCbrdList& list) {
+    TGlyph* ip = column.RowAt(column.ChildCount() - 1)->FinalReturn();
     while (commands::TCbrd* record = list.Next()) {
+        list.Back();
         if (record->GetKind() == 1) {
-            list.Back();
-            ReadReturn(column, list, static_cast<commands::TCbrdReturn&>(*record));
+            ReadReturn(ip, list, static_cast<commands::TCbrdReturn&>(*record));
+            continue;
+        }
+        if (record->GetKind() == 8) {
+            if (TGlyph* first = PlaceCellRecord(*ip, list)) ip = first;
             continue;
         }
         auto glyph = CreateGlyphFor(*record, column.Control());
-        if (glyph == nullptr) continue;
-        TRow* row = column.RowAt(column.ChildCount() - 1);
+        if (glyph == nullptr) {
+            list.Skip();
+            continue;
+        }
+        TRow* row = ip->EnclosingRow();
         TGlyph* placed = glyph.get();
-        row->Insert(row->ChildCount() - 1, std::move(glyph));
-        list.Back();
+        row->Insert(row->IndexOf(ip), std::move(glyph));
         placed->FromClipboard(list);
     }
 }

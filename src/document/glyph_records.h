@@ -28,9 +28,10 @@ void ColumnToRecords(const TColumn& column, commands::TCbrdList& list);
 
 // Appends the records from list.Cursor on to the end of `column`: element
 // records become glyphs before the final return, a return of kind 1-5 ends
-// the row there, a return of kind 0 gives its paragraph to the last row.
-// Records this layer does not build (tables, cells, forms, the head) are
-// skipped. The tree keeps its shape at every step.
+// the row there, a return of kind 0 gives its paragraph to the last row
+// (or, in a cell, to the cell's last row, and the glyphs after it go after
+// the table). Table records make tables whose cell records fill the grid.
+// Head records are skipped. The tree keeps its shape at every step.
 void AppendRecords(TColumn& column, commands::TCbrdList& list);
 
 }  // namespace document

@@ -29,7 +29,7 @@ void AddText(commands::TCbrdList& list, const std::string& text, const commands:
     for (char c : text) {
         auto r = std::make_unique<commands::TCbrdChar>(&list);
         r->Code = static_cast<uint8_t>(c);
-        r->Link = link;
+        r->SetLink(link);
         list.Add(std::move(r));
     }
 }

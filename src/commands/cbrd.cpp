@@ -1,5 +1,8 @@
 #include "commands/cbrd.h"
 
+#include <mutex>
+#include <new>
+
 #include "commands/cbrd_fields.h"
 #include "commands/cbrd_list.h"
 #include "commands/cbrd_stream.h"
@@ -110,6 +113,10 @@ int32_t TCbrd::OwnerId() const { return List ? List->Owner : 0; }
 
 void TCbrd::WriteTo(TCbrdWriter& out) {
     out.WriteByte(GetKind());
+    if (GetKind() == 0) {
+        static_cast<const TCbrdChar*>(this)->WriteFields(out);
+        return;
+    }
     TCbrdWriteVisitor visitor(out);
     VisitFields(visitor);
 }
@@ -155,25 +162,210 @@ bool TCbrd::Unlink(const TItemIds&, bool, const ICbrdProject&) { return false; }
 
 // ---- field lists, in stream order ----
 
+// ---- characters ----
+
+const TCharStrings TCbrdChar::kNoStrings;
+
+int32_t TCharStrings::StoredSize() const {
+    auto text = [](const std::string& s) { return 4 + static_cast<int32_t>(s.size()); };
+    return text(FontName) + 4 + text(Link.Anchor) + text(Link.Url) + text(Link.Target) + text(Link.LinkExtra) +
+           text(Link.LinkAccessKey) + text(Ruby);
+}
+
+namespace {
+
+// Fixed-size blocks for characters, handed out from 64 KB chunks and kept
+// on a per-thread free list. Chunks are never returned: a freed page's
+// characters make the next page's. A block freed on another thread joins
+// that thread's list. Under AddressSanitizer every character is its own
+// allocation, so that use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define PAGOREEN_CHAR_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PAGOREEN_CHAR_POOL 0
+#endif
+#endif
+#ifndef PAGOREEN_CHAR_POOL
+#define PAGOREEN_CHAR_POOL 1
+#endif
+
+#if PAGOREEN_CHAR_POOL
+constexpr size_t kCharBlock = (sizeof(TCbrdChar) + 15) / 16 * 16;
+constexpr size_t kCharChunk = 64 * 1024;
+
+struct TFreeBlock {
+    TFreeBlock* next;
+};
+
+struct TCharPool {
+    TFreeBlock* free = nullptr;
+    char* next = nullptr;
+    char* end = nullptr;
+};
+
+thread_local TCharPool charPool;
+
+// Every chunk stays reachable from here, for leak checkers as much as for us.
+std::mutex chunksMutex;
+std::vector<void*>& Chunks() {
+    static auto* chunks = new std::vector<void*>();
+    return *chunks;
+}
+
+char* NewChunk() {
+    void* chunk = ::operator new(kCharChunk, std::align_val_t(16));
+    std::lock_guard<std::mutex> lock(chunksMutex);
+    Chunks().push_back(chunk);
+    return static_cast<char*>(chunk);
+}
+#endif
+
+}  // namespace
+
+void* TCbrdChar::operator new(size_t size) {
+#if PAGOREEN_CHAR_POOL
+    if (size == sizeof(TCbrdChar)) {
+        TCharPool& pool = charPool;
+        if (pool.free) {
+            TFreeBlock* block = pool.free;
+            pool.free = block->next;
+            return block;
+        }
+        if (pool.next == pool.end) {
+            pool.next = NewChunk();
+            pool.end = pool.next + kCharChunk / kCharBlock * kCharBlock;
+        }
+        void* block = pool.next;
+        pool.next += kCharBlock;
+        return block;
+    }
+#endif
+    return ::operator new(size);
+}
+
+void TCbrdChar::operator delete(void* block, size_t size) {
+    if (!block) return;
+#if PAGOREEN_CHAR_POOL
+    if (size == sizeof(TCbrdChar)) {
+        auto* free = static_cast<TFreeBlock*>(block);
+        free->next = charPool.free;
+        charPool.free = free;
+        return;
+    }
+#endif
+    ::operator delete(block, size);
+}
+
+void TCbrdChar::Release(const TCharStrings* strings) {
+    if (strings && strings->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete strings;
+}
+
+void TCbrdChar::ShareStrings(const TCharStrings* strings) {
+    if (strings == strings_) return;
+    if (strings && strings->Empty()) strings = nullptr;
+    if (strings) strings->Refs.fetch_add(1, std::memory_order_relaxed);
+    Release(strings_);
+    strings_ = strings;
+}
+
+void TCbrdChar::ShareStringsWith(const TCbrdChar& other) {
+    if (strings_ != other.strings_ && strings_ && other.strings_ && *strings_ == *other.strings_)
+        ShareStrings(other.strings_);
+}
+
+TCharStrings& TCbrdChar::Mutable() {
+    if (!strings_ || strings_->Refs.load(std::memory_order_acquire) > 1) {
+        auto* own = strings_ ? new TCharStrings(*strings_) : new TCharStrings();
+        own->Refs.store(1, std::memory_order_relaxed);
+        Release(strings_);
+        strings_ = own;
+    }
+    return const_cast<TCharStrings&>(*strings_);
+}
+
+void TCbrdChar::Tidy() {
+    if (strings_ && strings_->Empty()) {
+        Release(strings_);
+        strings_ = nullptr;
+    }
+}
+
 void TCbrdChar::VisitFields(TCbrdFieldVisitor& v) {
     v.Char16("Code", Code);
     v.Byte("Style", Style);
     v.Int("FontSize", FontSize);
     v.Int("Color", Color);
-    v.String("FontName", FontName);
-    v.Link("Link", Link);
+    // Visitors that only look are shown the shared strings themselves.
+    TCharStrings copy;
+    TCharStrings& s = v.Stores() ? copy : const_cast<TCharStrings&>(Strings());
+    if (v.Stores()) {
+        s.FontName = FontName();
+        s.Link = Link();
+        s.Ruby = Ruby();
+    }
+    v.String("FontName", s.FontName);
+    v.Link("Link", s.Link);
     if (v.Above(230)) {
         v.Byte("NoBreak", NoBreak);
-        v.String("Ruby", Ruby);
+        v.String("Ruby", s.Ruby);
+    }
+    if (v.Stores() && !(s == Strings())) {
+        Mutable() = s;
+        Tidy();
     }
 }
 
+// Same order as VisitFields; tests compare the two.
+bool TCbrdChar::ReadFields(TCbrdReader& in, int32_t dataVersion, TCharStrings& scratch, const TCbrdChar* previous) {
+    in.ReadChar16(Code);
+    in.ReadByte(Style);
+    in.ReadInt(FontSize);
+    in.ReadInt(Color);
+    in.ReadString(scratch.FontName);
+    TLinkStyle& link = scratch.Link;
+    in.ReadInt(link.ItemId);
+    in.ReadString(link.Anchor);
+    in.ReadString(link.Url);
+    in.ReadString(link.Target);
+    in.ReadString(link.LinkExtra);
+    if (dataVersion > 231) in.ReadString(link.LinkAccessKey);
+    else link.LinkAccessKey.clear();
+    if (dataVersion > 230) {
+        in.ReadByte(NoBreak);
+        in.ReadString(scratch.Ruby);
+    } else {
+        scratch.Ruby.clear();
+    }
+    if (in.Failed()) return false;
+    if (scratch.Empty()) ShareStrings(nullptr);
+    else if (previous && previous->strings_ && *previous->strings_ == scratch) ShareStrings(previous->strings_);
+    else Mutable() = scratch;
+    return true;
+}
+
+void TCbrdChar::WriteFields(TCbrdWriter& out) const {
+    const TCharStrings& s = Strings();
+    out.WriteChar16(Code);
+    out.WriteByte(Style);
+    out.WriteInt(FontSize);
+    out.WriteInt(Color);
+    out.WriteString(s.FontName);
+    out.WriteInt(s.Link.ItemId);
+    out.WriteString(s.Link.Anchor);
+    out.WriteString(s.Link.Url);
+    out.WriteString(s.Link.Target);
+    out.WriteString(s.Link.LinkExtra);
+    out.WriteString(s.Link.LinkAccessKey);
+    out.WriteByte(NoBreak);
+    out.WriteString(s.Ruby);
+}
+
 int32_t TCbrdChar::GetSize() const {
-    // kind, Code, Style, FontSize, Color, FontName, Link (ItemId and five
-    // strings), NoBreak, Ruby: as VisitFields lists them.
-    auto text = [](const std::string& s) { return 4 + static_cast<int32_t>(s.size()); };
-    return 1 + 2 + 1 + 4 + 4 + text(FontName) + 4 + text(Link.Anchor) + text(Link.Url) + text(Link.Target) +
-           text(Link.LinkExtra) + text(Link.LinkAccessKey) + 1 + text(Ruby);
+    // kind, Code, Style, FontSize, Color, NoBreak and the strings: as
+    // VisitFields lists them.
+    constexpr int32_t kEmptyStrings = 4 + 4 + 5 * 4 + 4;
+    return 1 + 2 + 1 + 4 + 4 + 1 + (strings_ ? strings_->StoredSize() : kEmptyStrings);
 }
 
 void TCbrdChar::AppendText(std::string& text) const {
@@ -194,9 +386,9 @@ TCharStyle TCbrdChar::CharStyle() const {
     style.Style = Style;
     style.Size = FontSize;
     style.Color = Color;
-    style.Face = FontName;
+    style.Face = FontName();
     style.NoBr = NoBreak;
-    style.Ruby = Ruby;
+    style.Ruby = Ruby();
     return style;
 }
 

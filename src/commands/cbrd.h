@@ -9,6 +9,8 @@
 // without building a page. Each class lists its fields once (VisitFields);
 // reading, writing, copying and the readable dump all walk that one list,
 // so the stream layout cannot drift between reader and writer.
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +23,7 @@ namespace commands {
 class TCbrdList;
 class TCbrdReader;
 class TCbrdWriter;
+class TCbrdChar;
 
 // Data version written for new lists, and the oldest stored form read.
 constexpr int32_t kCbrdDataVersion = 240;
@@ -124,6 +127,9 @@ public:
 
     bool Above(int32_t version) const { return dataVersion_ > version; }
     int32_t DataVersion() const { return dataVersion_; }
+    // True for a visitor that stores into the fields (reading); the others
+    // only look at them.
+    virtual bool Stores() const { return false; }
 
     virtual void Byte(const char* name, uint8_t& value) = 0;
     virtual void Int(const char* name, int32_t& value) = 0;
@@ -195,18 +201,69 @@ protected:
     int32_t OwnerId() const;
 };
 
-// Kind 0: one character.
+// The strings of a character: face, link and ruby. Most characters have
+// none; the others share one value with their neighbours (a page holds
+// millions of characters but a handful of distinct links and faces), so a
+// character keeps a counted pointer and copies only when one is changed.
+struct TCharStrings {
+    TCharStrings() = default;
+    TCharStrings(const TCharStrings& other) : FontName(other.FontName), Link(other.Link), Ruby(other.Ruby) {}
+    // The strings only; the count belongs to the holder.
+    TCharStrings& operator=(const TCharStrings& other) {
+        FontName = other.FontName;
+        Link = other.Link;
+        Ruby = other.Ruby;
+        return *this;
+    }
+
+    std::string FontName;
+    TLinkStyle Link;
+    std::string Ruby;
+
+    bool Empty() const { return FontName.empty() && Ruby.empty() && IsEmptyLink(Link); }
+    bool operator==(const TCharStrings& other) const {
+        return FontName == other.FontName && Ruby == other.Ruby && Link == other.Link &&
+               Link.ItemId == other.Link.ItemId;
+    }
+    static bool IsEmptyLink(const TLinkStyle& link) {
+        return link.ItemId == 0 && link.Anchor.empty() && link.Url.empty() && link.Target.empty() &&
+               link.LinkExtra.empty() && link.LinkAccessKey.empty();
+    }
+    // Stored bytes of the strings with their length words.
+    int32_t StoredSize() const;
+
+    mutable std::atomic<int32_t> Refs{0};
+};
+
+// Kind 0: one character. Characters are allocated from a per-thread pool of
+// fixed-size blocks: a page is mostly characters, made and freed in bulk.
 class TCbrdChar : public TCbrd {
 public:
     using TCbrd::TCbrd;
+    ~TCbrdChar() override { Release(strings_); }
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
+
     uint16_t Code = 0;       // lead * 256 + trail, or a single byte
     uint8_t Style = 0;       // 01 bold 02 italic 04 underline 08 strike 10 tt 20 blink 40 sup 80 sub
+    uint8_t NoBreak = 0;     // above 230
     int32_t FontSize = 0;    // 0 default, 1-7, 8-13 = -1..-6, 14-19 = +1..+6
     int32_t Color = -1;
-    std::string FontName;
-    TLinkStyle Link;
-    uint8_t NoBreak = 0;     // above 230
-    std::string Ruby;        // above 230
+
+    const std::string& FontName() const { return Strings().FontName; }
+    const TLinkStyle& Link() const { return Strings().Link; }
+    const std::string& Ruby() const { return Strings().Ruby; }  // above 230
+    const TCharStrings& Strings() const { return strings_ ? *strings_ : kNoStrings; }
+    void SetFontName(std::string value) { Mutable().FontName = std::move(value); Tidy(); }
+    void SetLink(TLinkStyle value) { Mutable().Link = std::move(value); Tidy(); }
+    void SetRuby(std::string value) { Mutable().Ruby = std::move(value); Tidy(); }
+    // The link for changing in place; call nothing else on this record while
+    // the reference is used.
+    TLinkStyle& MutableLink() { return Mutable().Link; }
+    // Takes the strings of `other` when they are equal to this record's, so
+    // that neighbours share one value.
+    void ShareStringsWith(const TCbrdChar& other);
+    void ShareStrings(const TCharStrings* strings);
 
     uint8_t GetKind() const override { return 0; }
     const char* ClassName() const override { return "TCbrdChar"; }
@@ -214,6 +271,11 @@ public:
     int32_t GetSize() const override;
     std::unique_ptr<TCbrd> CreateSame(TCbrdList* list) const override { return std::make_unique<TCbrdChar>(list); }
     void VisitFields(TCbrdFieldVisitor& v) override;
+    // The fields as VisitFields lists them, without a visitor per field
+    // (stored pages are read and written a character at a time). `scratch`
+    // is reused between calls; `previous` lends its strings when equal.
+    bool ReadFields(TCbrdReader& in, int32_t dataVersion, TCharStrings& scratch, const TCbrdChar* previous);
+    void WriteFields(TCbrdWriter& out) const;
     void AppendText(std::string& text) const override;
     void AppendWideText(std::u16string& text) const override;
     void AddItemUses(ICbrdProject& project) const override;
@@ -224,6 +286,16 @@ public:
     bool Unlink(const TItemIds& items, bool keepAddress, const ICbrdProject& project) override;
     void EnumReferences(const TReferenceCallback& callback) const override;
     TCharStyle CharStyle() const;  // the decoration as a style value
+
+private:
+    static const TCharStrings kNoStrings;
+    static void Release(const TCharStrings* strings);
+    // Strings of this record alone, copied first when shared.
+    TCharStrings& Mutable();
+    // Drops strings that became empty.
+    void Tidy();
+
+    const TCharStrings* strings_ = nullptr;
 };
 
 // Kind 1: paragraph end (BreakKind 0, 1) or line break (2-5).

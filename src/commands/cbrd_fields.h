@@ -11,6 +11,7 @@ namespace commands {
 class TCbrdReadVisitor : public TCbrdFieldVisitor {
 public:
     TCbrdReadVisitor(TCbrdReader& in, int32_t dataVersion) : TCbrdFieldVisitor(dataVersion), in_(in) {}
+    bool Stores() const override { return true; }
     void Byte(const char*, uint8_t& value) override;
     void Int(const char*, int32_t& value) override;
     void Char16(const char*, uint16_t& value) override;

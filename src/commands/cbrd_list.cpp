@@ -116,11 +116,22 @@ bool TCbrdList::LoadFromBytes(std::string_view raw, bool keepCellSelect) {
     // Every record takes at least its kind byte: reserve no more than the
     // bytes can hold, whatever the count claims.
     records_.reserve(std::min<size_t>(static_cast<size_t>(count), reader.Remaining()));
+    // Characters are read without the field visitor, and share their
+    // strings with the character before when those are equal.
+    TCharStrings scratch;
+    const TCbrdChar* previousChar = nullptr;
     for (int32_t i = 0; i < count; ++i) {
         uint8_t kind = 0;
         if (!reader.ReadByte(kind)) return false;
         if (kind == 23 && !keepCellSelect) {
             if (!reader.SkipBytes(8)) return false;
+            continue;
+        }
+        if (kind == 0) {
+            auto ch = std::make_unique<TCbrdChar>(this);
+            if (!ch->ReadFields(reader, DataVersion, scratch, previousChar)) return false;
+            previousChar = ch.get();
+            Add(std::move(ch));
             continue;
         }
         std::unique_ptr<TCbrd> record = CreateCbrd(kind, this);

@@ -153,17 +153,30 @@ bool ChangeMapLinks(std::vector<std::string>& lines, F&& change) {
 
 // ---- characters ----
 
-void TCbrdChar::AddItemUses(ICbrdProject& project) const { UseLink(Link, OwnerId(), project); }
-bool TCbrdChar::RefersToAny(const TItemIds& items) const { return Contains(items, Link.ItemId); }
+void TCbrdChar::AddItemUses(ICbrdProject& project) const { UseLink(Link(), OwnerId(), project); }
+bool TCbrdChar::RefersToAny(const TItemIds& items) const { return Contains(items, Link().ItemId); }
 void TCbrdChar::MarkReferenceKinds(int32_t item, uint16_t& mask) const {
-    if (item > 0 && Link.ItemId == item) mask |= kMaskLink;
+    if (item > 0 && Link().ItemId == item) mask |= kMaskLink;
 }
-void TCbrdChar::RemapItems(const TItemPairs& pairs) { RemapId(Link.ItemId, pairs); }
-void TCbrdChar::ResolveLinks(const ICbrdProject& project) { ResolveLink(Link, OwnerId(), project); }
+// The changes below copy the shared strings only when the link changes.
+void TCbrdChar::RemapItems(const TItemPairs& pairs) {
+    int32_t id = Link().ItemId;
+    RemapId(id, pairs);
+    if (id != Link().ItemId) MutableLink().ItemId = id;
+}
+void TCbrdChar::ResolveLinks(const ICbrdProject& project) {
+    TLinkStyle link = Link();
+    ResolveLink(link, OwnerId(), project);
+    if (link.ItemId != Link().ItemId) SetLink(std::move(link));
+}
 bool TCbrdChar::Unlink(const TItemIds& items, bool keepAddress, const ICbrdProject& project) {
-    return UnlinkLink(Link, items, keepAddress, project);
+    if (!Contains(items, Link().ItemId)) return false;
+    TLinkStyle link = Link();
+    UnlinkLink(link, items, keepAddress, project);
+    SetLink(std::move(link));
+    return true;
 }
-void TCbrdChar::EnumReferences(const TReferenceCallback& callback) const { EnumLink(Link, callback); }
+void TCbrdChar::EnumReferences(const TReferenceCallback& callback) const { EnumLink(Link(), callback); }
 
 // ---- images and image buttons: the picture, the link and the map ----
 

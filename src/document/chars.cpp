@@ -209,10 +209,10 @@ void TChar::ToClipboard(commands::TCbrdList& list) const {
     record->Style = d.Style;
     record->FontSize = d.Size;
     record->Color = d.Color;
-    record->FontName = d.Face;
-    record->Link = link_.Value();
     record->NoBreak = d.NoBr;
-    record->Ruby = d.Ruby;
+    if (!d.Face.empty()) record->SetFontName(d.Face);
+    if (!commands::TCharStrings::IsEmptyLink(link_.Value())) record->SetLink(link_.Value());
+    if (!d.Ruby.empty()) record->SetRuby(d.Ruby);
     list.Add(std::move(record));
 }
 
@@ -224,11 +224,11 @@ void TChar::FromClipboard(commands::TCbrdList& list) {
     v.Size = record->FontSize;
     v.Color = record->Color;
     v.Style = record->Style;
-    v.Face = record->FontName;
+    v.Face = record->FontName();
     v.NoBr = record->NoBreak;
-    v.Ruby = record->Ruby;
+    v.Ruby = record->Ruby();
     decoration_.Change(v);
-    TLinkStyle link = record->Link;
+    TLinkStyle link = record->Link();
     if (link.ItemId > 0 && !Control().Items().ItemExists(link.ItemId)) link.ItemId = 0;
     link_.Change(link);
     if (!Control().Flags.Frozen) Measure();

@@ -187,8 +187,13 @@ private:
         if (!paraOpen_) {
             while (pos < text.size() && text[pos] == ' ') ++pos;
         }
-        const bool linked = !link_.Url.empty() || !link_.Target.empty() || !link_.LinkExtra.empty() ||
-                            !link_.LinkAccessKey.empty() || !link_.Anchor.empty() || link_.ItemId != 0;
+        const bool linked = !TCharStrings::IsEmptyLink(link_);
+        // One strings value for the whole run, shared by its characters.
+        if (stringsHolder_.FontName() != style_.Face) stringsHolder_.SetFontName(style_.Face);
+        const TLinkStyle& held = stringsHolder_.Link();
+        if (linked ? !SameLink(held, link_) : !TCharStrings::IsEmptyLink(held))
+            stringsHolder_.SetLink(linked ? link_ : TLinkStyle());
+        const TCharStrings* strings = &stringsHolder_.Strings();
         while (pos < text.size()) {
             if (static_cast<unsigned char>(text[pos]) < 0x20) {
                 ++pos;
@@ -201,12 +206,13 @@ private:
             record->Style = style_.Style;
             record->FontSize = style_.Size;
             record->Color = style_.Color;
-            if (!style_.Face.empty()) record->FontName = style_.Face;
-            if (linked) record->Link = link_;
+            record->ShareStrings(strings);
             record->NoBreak = style_.NoBr;
             records_.Add(std::move(record));
         }
     }
+
+    static bool SameLink(const TLinkStyle& a, const TLinkStyle& b) { return a == b && a.ItemId == b.ItemId; }
 
     // ---- head ----
 
@@ -877,9 +883,14 @@ private:
     void RubyEnd() {
         if (rubyStart_ < 0) return;
         std::string ruby = JoinRuby(rubyText_, rubyOpen_, rubyClose_);
+        const TCbrdChar* previous = nullptr;
         for (int i = rubyStart_; i < records_.Count(); ++i) {
             TCbrd* record = records_.Items(i);
-            if (record->GetKind() == 0) static_cast<TCbrdChar*>(record)->Ruby = ruby;
+            if (record->GetKind() != 0) continue;
+            auto* ch = static_cast<TCbrdChar*>(record);
+            ch->SetRuby(ruby);
+            if (previous) ch->ShareStringsWith(*previous);
+            previous = ch;
         }
         resized_ = true;
         rubyStart_ = -1;
@@ -1142,6 +1153,7 @@ private:
     std::unique_ptr<TCbrdHead> head_;  // a fragment's is thrown away
     TCharStyle style_;
     TLinkStyle link_;
+    TCbrdChar stringsHolder_;  // face and link of the characters being added
     TRowState row_;
     TRowList rows_;
     bool paraOpen_ = false;

@@ -44,10 +44,10 @@ std::vector<TRef> References(const TCbrdList& list) {
 TCbrdChar* AddLinkedChar(TCbrdList& list, int32_t item, const std::string& url = "") {
     auto ch = std::make_unique<TCbrdChar>();
     ch->Code = 'x';
-    ch->Link.ItemId = item;
-    ch->Link.Url = url;
-    ch->Link.Target = "_top";
-    ch->Link.LinkExtra = "TITLE=t";
+    ch->MutableLink().ItemId = item;
+    ch->MutableLink().Url = url;
+    ch->MutableLink().Target = "_top";
+    ch->MutableLink().LinkExtra = "TITLE=t";
     return static_cast<TCbrdChar*>(list.Add(std::move(ch)));
 }
 
@@ -133,7 +133,7 @@ TEST(References, RemapTurnsUnpairedIdsToZero) {
     EXPECT_EQ(first->ItemId, 9);
     EXPECT_EQ(first->MapLines, MapWith(9, 0));
     EXPECT_EQ(static_cast<TCbrdImg*>(list.Items(1))->ItemId, 0);
-    EXPECT_EQ(static_cast<TCbrdChar*>(list.Items(2))->Link.Url, "rel.html");
+    EXPECT_EQ(static_cast<TCbrdChar*>(list.Items(2))->Link().Url, "rel.html");
 }
 
 TEST(References, UnlinkKeepingOrDroppingTheAddress) {
@@ -151,13 +151,13 @@ TEST(References, UnlinkKeepingOrDroppingTheAddress) {
     for (const auto& c : cases) {
         TCbrdList list;
         TCbrdChar* ch = AddLinkedChar(list, c.item);
-        ch->Link.Anchor = "old";
+        ch->MutableLink().Anchor = "old";
         EXPECT_TRUE(list.Unlink({c.item}, c.keepAddress, project));
-        EXPECT_EQ(ch->Link.ItemId, 0);
-        EXPECT_EQ(ch->Link.Anchor, c.expected.Anchor);
-        EXPECT_EQ(ch->Link.Url, c.expected.Url);
-        EXPECT_EQ(ch->Link.Target, c.expected.Target);
-        EXPECT_EQ(ch->Link.LinkExtra, c.expected.LinkExtra);
+        EXPECT_EQ(ch->Link().ItemId, 0);
+        EXPECT_EQ(ch->Link().Anchor, c.expected.Anchor);
+        EXPECT_EQ(ch->Link().Url, c.expected.Url);
+        EXPECT_EQ(ch->Link().Target, c.expected.Target);
+        EXPECT_EQ(ch->Link().LinkExtra, c.expected.LinkExtra);
     }
 }
 
@@ -240,12 +240,12 @@ TEST(References, ResolveLinksTurnsAddressesIntoItems) {
     TCbrdChar* unknown = AddLinkedChar(list, 0, "/nowhere.html");
     TCbrdChar* item = AddLinkedChar(list, 5);
     list.ResolveLinks(project);
-    EXPECT_EQ(known->Link.ItemId, 9);
-    EXPECT_EQ(known->Link.Url, "");
-    EXPECT_EQ(known->Link.Anchor, "part");
-    EXPECT_EQ(unknown->Link.ItemId, 0);
-    EXPECT_EQ(unknown->Link.Url, "/nowhere.html");
-    EXPECT_EQ(item->Link.ItemId, 5);
+    EXPECT_EQ(known->Link().ItemId, 9);
+    EXPECT_EQ(known->Link().Url, "");
+    EXPECT_EQ(known->Link().Anchor, "part");
+    EXPECT_EQ(unknown->Link().ItemId, 0);
+    EXPECT_EQ(unknown->Link().Url, "/nowhere.html");
+    EXPECT_EQ(item->Link().ItemId, 5);
     EXPECT_EQ(list.TotalSize(), list.Items(0)->GetSize() + list.Items(1)->GetSize() + list.Items(2)->GetSize());
 }
 

@@ -247,14 +247,14 @@ TEST(RecordStream, WritesEveryStoredField) {
     list.Add(std::move(head));
     auto ch = std::make_unique<TCbrdChar>();
     ch->Code = 0x835C;  // ソ
-    ch->Ruby = "\x83\x5C\\\x95\x5C";
-    ch->Link.LinkAccessKey = "9";
+    ch->SetRuby("\x83\x5C\\\x95\x5C");
+    ch->MutableLink().LinkAccessKey = "9";
     list.Add(std::move(ch));
     TCbrdList back;
     ASSERT_TRUE(back.LoadFromStream(list.SaveToStream()));
     EXPECT_EQ(back.FindHead()->TargetMode, 1);
     auto* read = dynamic_cast<TCbrdChar*>(back.Items(1));
     ASSERT_NE(read, nullptr);
-    EXPECT_EQ(read->Ruby, "\x83\x5C\\\x95\x5C");
-    EXPECT_EQ(read->Link.LinkAccessKey, "9");
+    EXPECT_EQ(read->Ruby(), "\x83\x5C\\\x95\x5C");
+    EXPECT_EQ(read->Link().LinkAccessKey, "9");
 }

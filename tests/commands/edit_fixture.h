@@ -89,7 +89,7 @@ inline void ReadPageFile(const std::string& path, int32_t imageId, int32_t linkI
                                 : static_cast<unsigned char>(text[pos]);
             ch->Style = style;
             ch->Color = color;
-            if (linked) ch->Link.ItemId = linkId;
+            if (linked) ch->MutableLink().ItemId = linkId;
             out.Add(std::move(ch));
             pos += len;
         }

@@ -107,8 +107,8 @@ protected:
 
 auto Link(const std::string& url, const std::string& target = "") {
     return [=](commands::TCbrdChar& c) {
-        c.Link.Url = url;
-        c.Link.Target = target;
+        c.MutableLink().Url = url;
+        c.MutableLink().Target = target;
     };
 }
 
@@ -208,7 +208,7 @@ TEST_F(HtmlWriterTest, DecorationNesting) {
              r.Text("c", 0, [](auto& c) {
                   c.FontSize = 15;
                   c.Color = 0x00FF00;
-                  c.FontName = "A\"B";
+                  c.SetFontName("A\"B");
               }).Return(0);
          },
          "<P><FONT SIZE=\"+2\" COLOR=\"#00FF00\" FACE=\"A&quot;B\">c</FONT></P>"},
@@ -217,31 +217,31 @@ TEST_F(HtmlWriterTest, DecorationNesting) {
              r.Text("a", 0, [](auto& c) { c.Color = 0xFF; });
              r.Text("b", 0, [](auto& c) {
                  c.Color = 0xFF;
-                 c.Link.Url = "x.htm";
+                 c.MutableLink().Url = "x.htm";
              });
              r.Return(0);
          },
          "<P><FONT COLOR=\"#FF0000\">a</FONT><A HREF=\"x.htm\"><FONT COLOR=\"#FF0000\">b</FONT></A></P>"},
         {"ruby with its parentheses",
-         [](TRecords& r) { r.Text("漢字", 0, [](auto& c) { c.Ruby = Sjis("かんじ"); }).Return(0); },
+         [](TRecords& r) { r.Text("漢字", 0, [](auto& c) { c.SetRuby(Sjis("かんじ")); }).Return(0); },
          "<P><RUBY><RB>漢字<RP>(<RT>かんじ<RP>)</RUBY></P>"},
         {"nobr", [](TRecords& r) { r.Text("ab", 0, [](auto& c) { c.NoBreak = 1; }).Text("c").Return(0); },
          "<P><NOBR>ab</NOBR>c</P>"},
         {"item link with anchor and target",
          [](TRecords& r) {
              r.Text("x", 0, [](auto& c) {
-                  c.Link.ItemId = 7;
-                  c.Link.Anchor = "top";
-                  c.Link.Target = "main";
-                  c.Link.LinkExtra = " CLASS=a";
+                  c.MutableLink().ItemId = 7;
+                  c.MutableLink().Anchor = "top";
+                  c.MutableLink().Target = "main";
+                  c.MutableLink().LinkExtra = " CLASS=a";
               }).Return(0);
          },
          "<P><A HREF=\"sub/p.htm#top\" TARGET=\"main\" CLASS=a>x</A></P>"},
         {"anchor goes inside an address's own quotes",
          [](TRecords& r) {
              r.Text("x", 0, [](auto& c) {
-                  c.Link.ItemId = 8;
-                  c.Link.Anchor = "a";
+                  c.MutableLink().ItemId = 8;
+                  c.MutableLink().Anchor = "a";
               }).Return(0);
          },
          "<P><A HREF=\"http://example.com/q.htm#a\">x</A></P>"},
@@ -261,9 +261,9 @@ TEST_F(HtmlWriterTest, MobileTargetsDropWhatPhonesCannotShow) {
     TRecords page;
     page.Text("a", 0, [](auto& c) {
         c.Color = 0xFF;
-        c.Link.Url = "x.htm";
-        c.Link.Target = "t";
-        c.Link.LinkAccessKey = "1";
+        c.MutableLink().Url = "x.htm";
+        c.MutableLink().Target = "t";
+        c.MutableLink().LinkAccessKey = "1";
     });
     page.Code(0xF89F).Return(0, 16);
     EXPECT_EQ(Html(page, 0), "<OL><LI TYPE=A><A HREF=\"x.htm\" TARGET=\"t\"><FONT COLOR=\"#FF0000\">a</FONT></A>"
@@ -395,7 +395,7 @@ TEST_F(HtmlWriterTest, FlatFormWritesBareFileNames) {
     items.Add(20, "img/a.gif");
     items.Add(7, "sub/p.htm");
     TRecords page;
-    page.Text("x", 0, [](auto& c) { c.Link.ItemId = 7; });
+    page.Text("x", 0, [](auto& c) { c.MutableLink().ItemId = 7; });
     page.Add<commands::TCbrdImg>([](auto& i) { i.ItemId = 20; });
     page.Return(0, 0);
     EXPECT_EQ(Html(page, 0, false, false), "<A HREF=\"sub/p.htm\">x</A><IMG SRC=\"img/a.gif\">");

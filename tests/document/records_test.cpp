@@ -40,14 +40,14 @@ protected:
         a.Style = 0x21;
         a.FontSize = 15;
         a.Color = 0x123456;
-        a.FontName = "Arial,Helvetica";
-        a.Link = SomeLink(14);
+        a.SetFontName("Arial,Helvetica");
+        a.SetLink(SomeLink(14));
         a.NoBreak = 1;
         // Ruby of ソ with the parentheses 表 and ソ: every part has a 0x5C trail byte.
         auto& so = Append<TCbrdChar>(list);
         so.Code = 0x835C;
-        so.Ruby = "\x83\x5C\\\x95\x5C\\\x83\x5C";
-        so.Link = SomeLink(0);
+        so.SetRuby("\x83\x5C\\\x95\x5C\\\x83\x5C");
+        so.SetLink(SomeLink(0));
 
         auto& br = Append<TCbrdReturn>(list);
         br.BreakKind = 3;
@@ -238,11 +238,11 @@ TEST_F(RecordsTest, RecordsCarryStoredDecorationInEveryTargetMode) {
         ColumnToRecords(*body, list);
         const auto& ch = static_cast<const TCbrdChar&>(*list.Items(0));
         EXPECT_EQ(ch.FontSize, 6);
-        EXPECT_EQ(ch.FontName, "Arial");
+        EXPECT_EQ(ch.FontName(), "Arial");
         EXPECT_EQ(ch.Color, 0x0000FF);
         EXPECT_EQ(ch.Style, stBold | stBlink);
         EXPECT_EQ(ch.NoBreak, 1);
-        EXPECT_EQ(ch.Ruby, "r");
+        EXPECT_EQ(ch.Ruby(), "r");
     }
 }
 
@@ -250,8 +250,8 @@ TEST_F(RecordsTest, RecordsNamingMissingItemsLoseOnlyTheLink) {
     TCbrdList list;
     auto& ch = Append<TCbrdChar>(list);
     ch.Code = 'x';
-    ch.Link = SomeLink(77);  // no such item
-    ch.Link.Url = "old.html";
+    ch.SetLink(SomeLink(77));  // no such item
+    ch.MutableLink().Url = "old.html";
     Append<TCbrdReturn>(list).BreakKind = 0;
     AppendRecords(*body, list);
     EXPECT_EQ(CharAt(0, 0).GetLink().ItemId, 0);

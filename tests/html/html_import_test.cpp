@@ -158,16 +158,16 @@ TEST_F(ImportTest, AFolderOfPagesLinksByItemId) {
     EXPECT_EQ(logo->Parent()->Parent(), index->Parent());
 
     auto body = Body(index);
-    EXPECT_EQ(First<TCbrdChar>(*body, 0, 0)->Link.ItemId, sub->Id());
+    EXPECT_EQ(First<TCbrdChar>(*body, 0, 0)->Link().ItemId, sub->Id());
     const TCbrdChar* q = First<TCbrdChar>(*body, 0, 1);
-    EXPECT_EQ(q->Link.ItemId, p2->Id());
-    EXPECT_EQ(q->Link.Anchor, "x");
-    EXPECT_EQ(First<TCbrdChar>(*body, 0, 2)->Link.ItemId, 0);
-    EXPECT_EQ(First<TCbrdChar>(*body, 0, 2)->Link.Url, "http://x.jp/");
+    EXPECT_EQ(q->Link().ItemId, p2->Id());
+    EXPECT_EQ(q->Link().Anchor, "x");
+    EXPECT_EQ(First<TCbrdChar>(*body, 0, 2)->Link().ItemId, 0);
+    EXPECT_EQ(First<TCbrdChar>(*body, 0, 2)->Link().Url, "http://x.jp/");
     EXPECT_EQ(First<TCbrdInputBegin>(*body, 10)->ItemId, sub->Id());
 
     auto subBody = Body(sub);
-    EXPECT_EQ(First<TCbrdChar>(*subBody, 0)->Link.ItemId, index->Id());
+    EXPECT_EQ(First<TCbrdChar>(*subBody, 0)->Link().ItemId, index->Id());
     EXPECT_EQ(First<TCbrdImg>(*subBody, 2)->ItemId, logo->Id());
 
     auto* frames = dynamic_cast<TItemPage*>(Named(factory, "frames.html"));
@@ -274,7 +274,7 @@ TEST(CliImport, TheSampleSiteBecomesAProjectThatLoadsAgain) {
     std::vector<int32_t> linked;
     for (int i = 0; i < body.Count(); ++i) {
         if (body.Items(i)->GetKind() != 0) continue;
-        int32_t id = static_cast<const TCbrdChar*>(body.Items(i))->Link.ItemId;
+        int32_t id = static_cast<const TCbrdChar*>(body.Items(i))->Link().ItemId;
         if (id && (linked.empty() || linked.back() != id)) linked.push_back(id);
     }
     EXPECT_EQ(linked, (std::vector<int32_t>{index->Id(), profile->Id()}));

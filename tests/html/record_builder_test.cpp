@@ -97,43 +97,43 @@ TEST(Styles, BitsFontsAndNoBreak) {
         EXPECT_EQ(c.Color, expected[i].color) << i;
         EXPECT_EQ(c.NoBreak, expected[i].noBreak) << i;
     }
-    EXPECT_EQ(common::SjisToUtf8(built.At<TCbrdChar>(5).FontName), "ＭＳ ゴシック");
+    EXPECT_EQ(common::SjisToUtf8(built.At<TCbrdChar>(5).FontName()), "ＭＳ ゴシック");
     EXPECT_EQ(built.records.SaveToBytes().size(), 4u + static_cast<size_t>(built.records.TotalSize()));
     // /FONT resets size, colour and face at once, whatever the nesting.
-    EXPECT_EQ(built.At<TCbrdChar>(6).FontName, "");
+    EXPECT_EQ(built.At<TCbrdChar>(6).FontName(), "");
 }
 
 TEST(Links, AddressesTargetsAndTheBase) {
     TBuilt plain("<BODY><A HREF=\"a.htm\" TARGET=t ACCESSKEY=k CLASS=c>x</A>y</BODY>");
     const auto& x = plain.At<TCbrdChar>(0);
-    EXPECT_EQ(x.Link.Url, "a.htm");
-    EXPECT_EQ(x.Link.Target, "t");
-    EXPECT_EQ(x.Link.LinkAccessKey, "k");
-    EXPECT_EQ(x.Link.LinkExtra, "CLASS=\"c\"");
-    EXPECT_EQ(x.Link.ItemId, 0);
-    EXPECT_FALSE(plain.At<TCbrdChar>(1).Link.IsLinked());
+    EXPECT_EQ(x.Link().Url, "a.htm");
+    EXPECT_EQ(x.Link().Target, "t");
+    EXPECT_EQ(x.Link().LinkAccessKey, "k");
+    EXPECT_EQ(x.Link().LinkExtra, "CLASS=\"c\"");
+    EXPECT_EQ(x.Link().ItemId, 0);
+    EXPECT_FALSE(plain.At<TCbrdChar>(1).Link().IsLinked());
 
     TBuilt based("<HEAD><BASE HREF=\"http://h/d/\" TARGET=main></HEAD><BODY><A HREF=a.htm>x</A>"
                  "<A HREF=\"https://s/\">y</A><A HREF=\"mailto:m@h.jp\" TARGET=_top>z</A></BODY>");
-    EXPECT_EQ(based.At<TCbrdChar>(0).Link.Url, "http://h/d/a.htm");
-    EXPECT_EQ(based.At<TCbrdChar>(0).Link.Target, "main");
-    EXPECT_EQ(based.At<TCbrdChar>(1).Link.Url, "https://s/");
-    EXPECT_EQ(based.At<TCbrdChar>(2).Link.Url, "mailto:m@h.jp");
-    EXPECT_EQ(based.At<TCbrdChar>(2).Link.Target, "_top");
+    EXPECT_EQ(based.At<TCbrdChar>(0).Link().Url, "http://h/d/a.htm");
+    EXPECT_EQ(based.At<TCbrdChar>(0).Link().Target, "main");
+    EXPECT_EQ(based.At<TCbrdChar>(1).Link().Url, "https://s/");
+    EXPECT_EQ(based.At<TCbrdChar>(2).Link().Url, "mailto:m@h.jp");
+    EXPECT_EQ(based.At<TCbrdChar>(2).Link().Target, "_top");
 }
 
 TEST(Ruby, AnnotationsGoToTheCharactersOfTheRuby) {
     TBuilt simple("<BODY>字<RUBY>漢<RT>かん</RT></RUBY></BODY>");
-    EXPECT_EQ(simple.At<TCbrdChar>(0).Ruby, "");
-    EXPECT_EQ(common::SjisToUtf8(simple.At<TCbrdChar>(1).Ruby), "かん");
+    EXPECT_EQ(simple.At<TCbrdChar>(0).Ruby(), "");
+    EXPECT_EQ(common::SjisToUtf8(simple.At<TCbrdChar>(1).Ruby()), "かん");
 
     TBuilt paren("<BODY><RUBY>漢字<RP>（</RP><RT>かんじ</RT><RP>）</RP></RUBY></BODY>");
-    EXPECT_EQ(common::SjisToUtf8(paren.At<TCbrdChar>(0).Ruby), "かんじ\\（\\）");
-    EXPECT_EQ(paren.At<TCbrdChar>(1).Ruby, paren.At<TCbrdChar>(0).Ruby);
+    EXPECT_EQ(common::SjisToUtf8(paren.At<TCbrdChar>(0).Ruby()), "かんじ\\（\\）");
+    EXPECT_EQ(paren.At<TCbrdChar>(1).Ruby(), paren.At<TCbrdChar>(0).Ruby());
     ASSERT_EQ(paren.records.Count(), 3);  // the collected texts are not characters
 
     TBuilt closeOnly("<BODY><RUBY>a<RT>b<RP>)</RP></RUBY></BODY>");
-    EXPECT_EQ(closeOnly.At<TCbrdChar>(0).Ruby, "b\\(\\)");
+    EXPECT_EQ(closeOnly.At<TCbrdChar>(0).Ruby(), "b\\(\\)");
 }
 
 TEST(Tables, AttributesOfTablesRowsAndCells) {

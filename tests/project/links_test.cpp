@@ -38,7 +38,7 @@ public:
         for (char c : ascii) {
             auto& r = Add<commands::TCbrdChar>();
             r.Code = static_cast<uint8_t>(c);
-            r.Link = link;
+            r.SetLink(link);
         }
         return *this;
     }
@@ -75,7 +75,7 @@ std::vector<commands::TLinkStyle> CharLinks(const TItemPage& page) {
     std::vector<commands::TLinkStyle> links;
     for (int i = 0; i < records.Count(); ++i) {
         auto* c = dynamic_cast<commands::TCbrdChar*>(records.Items(i));
-        if (c && (links.empty() || !(links.back() == c->Link))) links.push_back(c->Link);
+        if (c && (links.empty() || !(links.back() == c->Link()))) links.push_back(c->Link());
     }
     return links;
 }

@@ -18,7 +18,7 @@ std::string BodyLinkingTo(int32_t item) {
     for (char c : std::string("ab")) {
         auto ch = std::make_unique<TCbrdChar>();
         ch->Code = static_cast<uint16_t>(c);
-        ch->Link.ItemId = item;
+        ch->MutableLink().ItemId = item;
         records.Add(std::move(ch));
     }
     return records.SaveToStream();
@@ -29,7 +29,7 @@ std::vector<int32_t> LinkedIds(const std::string& body) {
     EXPECT_TRUE(records.LoadFromStream(body));
     std::vector<int32_t> ids;
     for (int32_t i = 0; i < records.Count(); ++i) {
-        if (auto* ch = dynamic_cast<TCbrdChar*>(records.Items(i))) ids.push_back(ch->Link.ItemId);
+        if (auto* ch = dynamic_cast<TCbrdChar*>(records.Items(i))) ids.push_back(ch->Link().ItemId);
     }
     return ids;
 }

@@ -50,7 +50,7 @@ public:
         for (char16_t code : common::ToCodes(Sjis(utf8))) {
             auto r = std::make_unique<commands::TCbrdChar>(&list);
             r->Code = code;
-            r->Link.ItemId = item;
+            r->MutableLink().ItemId = item;
             list.Add(std::move(r));
         }
         return *this;

@@ -65,10 +65,10 @@ protected:
         b.Text("bold", 0x01, 5);
         auto linked = std::make_unique<commands::TCbrdChar>(&b.List());
         linked->Code = 'L';
-        linked->Link.Url = "http://example.com/x.html";
-        linked->Link.Target = "_top";
+        linked->MutableLink().Url = "http://example.com/x.html";
+        linked->MutableLink().Target = "_top";
         linked->Color = 0x0000FF;
-        linked->FontName = common::Utf8ToSjis("ＭＳ 明朝");
+        linked->SetFontName(common::Utf8ToSjis("ＭＳ 明朝"));
         b.List().Add(std::move(linked));
         // The rows of one paragraph carry its attributes on every return.
         b.Paragraph(12, 1, 4, document::bkBreak).Text("after a break").Paragraph(12, 1, 4, document::bkClearAll);

@@ -41,7 +41,7 @@ protected:
         auto addChar = [&](commands::TLinkStyle link) {
             auto c = std::make_unique<commands::TCbrdChar>(&records);
             c->Code = 'x';
-            c->Link = std::move(link);
+            c->SetLink(std::move(link));
             records.Add(std::move(c));
         };
         commands::TLinkStyle toB;

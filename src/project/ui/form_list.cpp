@@ -30,6 +30,7 @@
 #include "project/ui/file_list_texts.h"
 #include "project/ui/form_item_prop.h"
 #include "project/ui/item_models.h"
+#include "publish/ui/publish_commands.h"
 #include "shell/command_table.h"
 #include "shell/settings.h"
 #include "shell/ui/form_main.h"
@@ -80,6 +81,13 @@ std::vector<TItem*> WithEverythingBelow(const std::vector<TItem*>& items) {
         }
     }
     return all;
+}
+
+// The main window's status panel and progress for the uploader commands.
+publish::ui::TStatusSink MainStatus(shell::ui::TFormMain* main) {
+    if (!main) return {};
+    return {[main](const std::string& text) { main->SetStatusText(0, text); },
+            [main](int percent) { main->SetProgress(percent); }};
 }
 
 // The program that shows a folder with the file selected, as the Windows
@@ -241,6 +249,18 @@ void TFormList::BuildMenus() {
     AddCommand(list, kFtpLogin, "FTPﾛｸﾞｲﾝ(&F)...", nullptr);
     AddCommand(list, kFtpUpdate, "FTP自動更新(&A)", nullptr);
     AddCommand(list, kFtpUpdateAll, "全ﾎｰﾑのFTP自動更新(&T)", nullptr);
+    // The uploader commands act on the tree's home.
+    connect(actions_[kFtpLogin], &QAction::triggered, this, [this] {
+        if (auto* home = dynamic_cast<TItemHome*>(TreeItem()))
+            publish::ui::FtpLogin(publish::ui::UploaderStartFromOptions(), *home);
+    });
+    connect(actions_[kFtpUpdate], &QAction::triggered, this, [this] {
+        if (auto* home = dynamic_cast<TItemHome*>(TreeItem()))
+            publish::ui::FtpUpdate(publish::ui::UploaderStartFromOptions(), Factory(), *home, MainStatus(main_));
+    });
+    connect(actions_[kFtpUpdateAll], &QAction::triggered, this, [this] {
+        publish::ui::FtpUpdateAll(publish::ui::UploaderStartFromOptions(), Factory(), MainStatus(main_));
+    });
     list->addSeparator();
     AddCommand(list, kReferences, "参照情報(&E)...", nullptr);
     QMenu* view = list->addMenu(Q("表示(&V)"));
@@ -324,6 +344,10 @@ void TFormList::SetMainWindow(shell::ui::TFormMain* main) {
             if (index == 13) CopySelected();
             if (index == 14) PasteIntoSelected();
         });
+    }
+    if (QAction* image = main_->CommandAction(6)) {  // "FTPｲﾒｰｼﾞ出力(&T)..."
+        image->setEnabled(true);
+        connect(image, &QAction::triggered, this, [this] { publish::ui::ShowFtpImageDialog(Factory(), this); });
     }
     ApplyShortcuts();
     UpdateCommandStates();
@@ -555,6 +579,9 @@ void TFormList::UpdateCommandStates() {
     for (int index : {kHtmlOutput, kFtpLogin, kFtpUpdate, kFtpUpdateAll, kReferences, kDocumentSettings}) {
         actions_[index]->setEnabled(false);
     }
+    actions_[kFtpLogin]->setEnabled(c.ftpLogin);
+    actions_[kFtpUpdate]->setEnabled(c.ftpUpdate);
+    actions_[kFtpUpdateAll]->setEnabled(true);
     for (auto& [index, button] : toolbarButtons_) {
         if (button) button->setEnabled(actions_[index]->isEnabled());
     }

@@ -193,4 +193,9 @@ private:
     std::vector<int> colWidths_, rowHeights_;
 };
 
+// For callers holding a table as a glyph: the cell covering (col, row),
+// and the block-move test; null / false when `table` is no table.
+TGlyph* CellCoveringAt(const TGlyph& table, int col, int row);
+bool CanMoveCellBlock(const TGlyph& table, const TGridBlock& block, int direction);
+
 }  // namespace document

@@ -200,4 +200,14 @@ void TTable::MoveBlock(const TGridBlock& block, int direction) {
     Changed();
 }
 
+TGlyph* CellCoveringAt(const TGlyph& table, int col, int row) {
+    const auto* t = dynamic_cast<const TTable*>(&table);
+    return t != nullptr ? t->CellCovering(col, row) : nullptr;
+}
+
+bool CanMoveCellBlock(const TGlyph& table, const TGridBlock& block, int direction) {
+    const auto* t = dynamic_cast<const TTable*>(&table);
+    return t != nullptr && t->CanMoveBlock(block, direction);
+}
+
 }  // namespace document

@@ -6,6 +6,7 @@
 #include "commands/cbrd_list.h"
 #include "common/codepage.h"
 #include "document/chars.h"
+#include "document/table.h"
 #include "platform/services.h"
 #include "view/html_control.h"
 
@@ -98,7 +99,8 @@ TGlyph* CellLeaf(const TGlyph* current, int direction) {
         default: r = row + std::max(1, cell->RowSpan()); break;
     }
     if (c < 0 || r < 0 || c >= table->ColCount() || r >= table->RowCount()) return nullptr;
-    const TGlyph* target = table->CellAt(c, r);
+    // The cell covering that position, also where a span covers it.
+    const TGlyph* target = document::CellCoveringAt(*table, c, r);
     return target != nullptr ? FirstLeafOf(*target) : nullptr;
 }
 

@@ -2,6 +2,8 @@
 
 #include "commands/com_basic.h"
 #include "commands/com_change.h"
+#include "commands/com_format_factory.h"
+#include "commands/com_table_factory.h"
 #include "commands/com_paste.h"
 #include "commands/command_codes.h"
 #include "document/glyph_records.h"
@@ -133,6 +135,8 @@ std::unique_ptr<TCommand> CreateCommand(TCommandList& list, int code, const TCom
     }
     if (const TElementCode* e = FindInsert(code)) return CreateElementInsert(list, *e, params);
     if (const TElementCode* e = FindChange(code)) return CreateElementChange(list, *e, params);
+    if (auto format = CreateFormatCommand(list, code, params)) return format;
+    if (auto table = CreateTableCommand(list, code, params)) return table;
     // Font, paragraph, link and table commands are made by their own layers.
     return nullptr;
 }

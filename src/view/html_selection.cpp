@@ -528,7 +528,8 @@ int THtmlControl::DocumentOffset(const TGlyph* glyph) const {
     const TGlyph* table = column->Parent();
     offset += 1;
     const int cellIndex = table->IndexOf(column);
-    for (int i = 0; i < cellIndex; ++i) offset += table->ChildAt(i)->PositionCount() + 1;
+    for (int i = 0; i < cellIndex; ++i)
+        if (const TGlyph* cell = table->ChildAt(i)) offset += cell->PositionCount() + 1;  // covered slots hold none
     return offset + DocumentOffset(table);
 }
 
@@ -539,6 +540,7 @@ TGlyph* GlyphAtColumnOffset(const TGlyph& column, int offset, const std::functio
 TGlyph* GlyphInTable(const TGlyph& table, int inner) {
     for (int i = 0; i < table.ChildCount(); ++i) {
         const TGlyph* cell = table.ChildAt(i);
+        if (cell == nullptr) continue;  // a slot covered by a span
         const int count = cell->PositionCount();
         if (inner < count) return GlyphAtColumnOffset(*cell, inner);
         inner -= count + 1;

@@ -94,7 +94,10 @@ TEST_F(FormMainTest, CaptionFollowsProjectAndChangedFlag) {
 TEST_F(FormMainTest, MenusCarryTheirCaptions) {
     std::vector<std::string> bar;
     for (QAction* a : main->menuBar()->actions()) bar.push_back(Text(a->text()));
-    EXPECT_EQ(bar, (std::vector<std::string>{"ﾌｧｲﾙ(&F)", "表示(&V)", "ｳｨﾝﾄﾞｳ(&W)", "ﾍﾙﾌﾟ(&H)"}));
+    // The dock window's page menus stand between "表示" and "ｳｨﾝﾄﾞｳ".
+    EXPECT_EQ(bar, (std::vector<std::string>{"ﾌｧｲﾙ(&F)", "表示(&V)", "編集(&E)", "検索(&S)", "挿入(&I)", "書式(&T)",
+                                             "表(&A)", "ﾌｫｰﾑ(&O)", "ﾌﾚｰﾑ(&R)", "iﾓｰﾄﾞ(&M)", "ｳｨﾝﾄﾞｳ(&W)",
+                                             "ﾍﾙﾌﾟ(&H)"}));
     EXPECT_EQ(MenuTexts(main->FileMenu()),
               (std::vector<std::string>{"新規作成(&N)", "開く(&O)...", "上書き保存(&S)", "名前を付けて保存(&A)...",
                                         "ﾊﾟｯｹｰｼﾞ保存(&P)...", "ｲﾝﾎﾟｰﾄ(&I)...", "-", "FTPｲﾒｰｼﾞ出力(&T)...",

@@ -1,0 +1,361 @@
+// The page window off-screen: which commands the caret and the selection
+// allow, menu commands changing the page through the command list and back
+// with undo, the page's registration for link maintenance, anchors, the
+// preview tabs and the HTML edit.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <filesystem>
+
+#include "commands/command.h"
+#include "common/fileutil.h"
+#include "html/html_import.h"
+#include "html/ui/form_html.h"
+#include "html/ui/page_html_edit.h"
+#include "html/ui/page_preview.h"
+#include "page_site.h"
+#include "project/page_output.h"
+#include "support/temp_dir.h"
+#include "view/html_control.h"
+#include "view/ui/html_view.h"
+
+namespace html::ui {
+namespace {
+
+using page_test::ItemLink;
+using page_test::StoredLinks;
+using page_test::StoredText;
+using platform::TAnswer;
+
+// ---------------------------------------------------------------- states as a table
+
+struct TStateCase {
+    const char* what;
+    TPageSituation situation;
+    std::vector<int> enabled;
+    std::vector<int> disabled;
+};
+
+TPageSituation With(void (*change)(TPageSituation&)) {
+    TPageSituation s;
+    change(s);
+    return s;
+}
+
+TEST(PageCommandStatesTest, FollowCaretSelectionAndMode) {
+    const std::vector<TStateCase> cases = {
+        {"caret only", {}, {kCmdDelete, kCmdSelectAll, 63, 67, 75, 80, 112}, {kCmdCopy, kCmdCut, kCmdPaste, kCmdUndo,
+                                                                             kCmdCharDialog, kCmdLink, 61, 65, 114, 168}},
+        {"selection", With([](TPageSituation& s) { s.selection = true; }),
+         {kCmdCopy, kCmdCut, kCmdCharDialog, kCmdCharGradient, kCmdLink, kItemCharMenu, 21}, {kCmdPaste}},
+        {"cell block", With([](TPageSituation& s) { s.selection = s.cellBlock = true; s.clipboardUsable = true; }),
+         {kCmdCopy}, {kCmdCut, kCmdPaste, kCmdCharGradient, 63, 126, 112, 113}},
+        {"grabbed image", With([](TPageSituation& s) { s.grabbed = s.grabbedImage = true; }),
+         {kCmdCopy, kCmdCut, kCmdLink}, {kCmdCharDialog}},
+        {"grabbed rule", With([](TPageSituation& s) { s.grabbed = true; }), {kCmdCopy, kCmdCut}, {kCmdLink}},
+        {"clipboard", With([](TPageSituation& s) { s.clipboardUsable = true; }), {kCmdPaste}, {}},
+        {"undo and redo", With([](TPageSituation& s) { s.canUndo = s.canRedo = true; }), {kCmdUndo, kCmdRedo}, {}},
+        {"caret on an image", With([](TPageSituation& s) { s.caretImage = true; }), {65}, {}},
+        {"caret on a form image", With([](TPageSituation& s) { s.caretImage = s.caretFormImage = true; }), {}, {65}},
+        {"i-mode 1", With([](TPageSituation& s) { s.target = 1; s.selection = true; }),
+         {168, 177, kCmdLink}, {75, 80, kItemNoBreak, kCmdCharDialog, kCmdCharGradient, 67, 68, 69, 134, 135, 112}},
+        {"i-mode 2", With([](TPageSituation& s) { s.target = 2; s.selection = true; }),
+         {80, 69, 70, kCmdCharDialog, 168}, {75, 67, 134, 112}},
+        {"mobile preview", With([](TPageSituation& s) { s.target = 2; s.mobilePreview = true; }),
+         {kItemScreenArea, 169}, {}},
+        {"list paragraph", With([](TPageSituation& s) { s.listLevel = 1; }), {kCmdIndentLeft, kCmdIndentRight}, {}},
+        {"link to a page", With([](TPageSituation& s) { s.linkToPage = true; }), {61}, {}},
+        {"in a cell", With([](TPageSituation& s) { s.inTableCell = true; }), {114, 115, 154, 116, 120}, {159}},
+        {"frame mode", With([](TPageSituation& s) { s.frameMode = true; s.selection = true; s.canUndo = true; }),
+         {kCmdHtmlOutput, kCmdFrameFirst, kCmdFrameLast}, {kCmdUndo, kCmdCopy, kCmdDelete, kCmdSelectAll, 63, 75, 112}},
+    };
+    for (const TStateCase& c : cases) {
+        const TPageCommandStates states = PageCommandStates(c.situation);
+        for (int command : c.enabled) EXPECT_TRUE(states.Enabled(command)) << c.what << ": " << command;
+        for (int command : c.disabled) EXPECT_FALSE(states.Enabled(command)) << c.what << ": " << command;
+        EXPECT_EQ(states.EditingMenusShown(), !c.situation.frameMode) << c.what;
+    }
+}
+
+TEST(PageCommandStatesTest, ChecksFollowStyleParagraphAndAlignment) {
+    TPageSituation s;
+    s.styleBits = 0x21;  // bold, blink
+    s.noBreak = true;
+    s.paragraphType = 2;
+    s.align = 4;
+    const TPageCommandStates states = PageCommandStates(s);
+    EXPECT_TRUE(states.Checked(75));
+    EXPECT_FALSE(states.Checked(76));
+    EXPECT_TRUE(states.Checked(80));
+    EXPECT_TRUE(states.Checked(kItemNoBreak));
+    EXPECT_TRUE(states.Checked(kCmdParagraphFirst + 1));
+    EXPECT_FALSE(states.Checked(kCmdParagraphFirst));
+    EXPECT_TRUE(states.Checked(kCmdAlignCentre));
+    EXPECT_FALSE(states.Checked(kCmdAlignLeft));
+    // Mixed alignment checks nothing.
+    s.align = 3;
+    const TPageCommandStates mixed = PageCommandStates(s);
+    for (int command : {kCmdAlignLeft, kCmdAlignCentre, kCmdAlignRight}) EXPECT_FALSE(mixed.Checked(command));
+}
+
+// ---------------------------------------------------------------- a page window on a real page
+
+class FormHtmlTest : public ::testing::Test {
+protected:
+    FormHtmlTest() { TPagePreview::SetBrowserAllowed(false); }
+
+    std::unique_ptr<TFormHtml> Open(project::TItemPage* page, TPageWindowHost host = {}) {
+        host.factory = &site.factory;
+        host.openPages = &site.openPages;
+        auto window = std::make_unique<TFormHtml>(std::move(host));
+        window->resize(640, 480);
+        window->show();
+        window->LoadPage(page->Id());
+        QApplication::processEvents();
+        return window;
+    }
+    static std::string Text(TFormHtml& w) {
+        commands::TCbrdList list;
+        w.Control().SaveToRecords(list);
+        return page_test::WithoutLastLineEnd(common::SjisToUtf8(list.PlainText()));
+    }
+    static void Type(TFormHtml& w, const std::string& ascii) {
+        for (char c : ascii) {
+            commands::TCommandParams p;
+            p.Value = static_cast<uint8_t>(c);
+            w.Execute(0, p);
+        }
+    }
+
+    page_test::TServicesScope services;
+    page_test::TSite site;
+    testing_support::TempDir dir;
+};
+
+TEST_F(FormHtmlTest, OpenPageRegistersAndClosingWritesItBack) {
+    auto window = Open(site.index);
+    EXPECT_EQ(site.openPages.ControlOf(site.index->Id()), &window->Control());
+    EXPECT_EQ(Text(*window), "abcx");
+    Type(*window, "Z");
+    EXPECT_EQ(StoredText(*site.index), "abcx") << "the item changes only when the page is stored";
+    window.reset();
+    EXPECT_EQ(site.openPages.ControlOf(site.index->Id()), nullptr);
+    EXPECT_EQ(StoredText(*site.index), "Zabcx");
+}
+
+TEST_F(FormHtmlTest, StatesFollowTheControl) {
+    auto window = Open(site.index);
+    EXPECT_FALSE(window->States().Enabled(kCmdCopy));
+    EXPECT_FALSE(window->States().Enabled(kCmdPaste));
+    EXPECT_FALSE(window->States().Enabled(kCmdUndo));
+    window->RunMenuCommand(kCmdSelectAll);
+    EXPECT_TRUE(window->States().Enabled(kCmdCopy));
+    EXPECT_TRUE(window->States().Enabled(kCmdCut));
+    window->RunMenuCommand(kCmdCopy);
+    EXPECT_TRUE(window->States().Enabled(kCmdPaste)) << "the copy is on the clipboard";
+    window->Control().CollapseSelection();
+    window->Control().SetCurrent(window->Control().GlyphAtOffset(0));
+    EXPECT_FALSE(window->States().Enabled(kCmdCopy));
+    // The caret before "a": no link; before "x": a link to a page.
+    EXPECT_FALSE(window->States().Enabled(61));
+    window->Control().SetCurrent(window->Control().GlyphAtOffset(4));
+    EXPECT_TRUE(window->States().Enabled(61));
+}
+
+TEST_F(FormHtmlTest, MenuCommandsChangeThePageAndUndoTakesThemBack) {
+    auto window = Open(site.index);
+    const std::string before = Text(*window);
+    int changes = 0;
+    QObject::connect(window.get(), &TFormHtml::statesChanged, [&changes] { ++changes; });
+
+    window->RunMenuCommand(63);  // 水平線
+    EXPECT_TRUE(window->Control().PageChanged);
+    EXPECT_TRUE(window->States().Enabled(kCmdUndo));
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(window->UndoCaption("元に戻す(&U) old"), "元に戻す(&U) " + window->Control().Commands->UndoCaption());
+    EXPECT_NE(window->Control().Commands->UndoCaption(), "");
+    window->RunMenuCommand(kCmdUndo);
+    EXPECT_EQ(Text(*window), before);
+    EXPECT_TRUE(window->States().Enabled(kCmdRedo));
+
+    // Cut and paste through the menu: the text moves and comes back.
+    window->RunMenuCommand(kCmdSelectAll);
+    window->RunMenuCommand(kCmdCut);
+    EXPECT_EQ(Text(*window), "");
+    window->RunMenuCommand(kCmdPaste);
+    EXPECT_EQ(Text(*window), "abcx");
+    window->RunMenuCommand(kCmdUndo);
+    window->RunMenuCommand(kCmdUndo);
+    EXPECT_EQ(Text(*window), "abcx");
+}
+
+TEST_F(FormHtmlTest, MarkAndTagAskForTheirText) {
+    auto window = Open(site.index);
+    services.questions.Reply("top").Reply(std::nullopt);
+    window->RunMenuCommand(66);  // ﾏｰｸ
+    EXPECT_TRUE(window->GoToMark("top"));
+    window->RunMenuCommand(71);  // ﾀｸﾞ, cancelled
+    EXPECT_EQ(window->Control().Commands->Count(), 1);
+}
+
+TEST_F(FormHtmlTest, CommandsDoNothingOnceTheWindowRetired) {
+    auto window = Open(site.index);
+    window->Retire();
+    EXPECT_EQ(site.openPages.ControlOf(site.index->Id()), nullptr);
+    window->RunMenuCommand(63);
+    EXPECT_FALSE(window->Control().PageChanged);
+}
+
+// A second window of the same page registered meanwhile stays registered
+// when the first one goes.
+TEST_F(FormHtmlTest, OldWindowLeavesANewRegistrationAlone) {
+    auto first = Open(site.index);
+    auto second = Open(site.index);
+    first.reset();
+    EXPECT_EQ(site.openPages.ControlOf(site.index->Id()), &second->Control());
+}
+
+TEST_F(FormHtmlTest, LinkTargetOpensAtItsMark) {
+    std::unique_ptr<TFormHtml> opened;
+    TPageWindowHost host;
+    host.openPage = [this, &opened](int32_t id) {
+        opened = Open(dynamic_cast<project::TItemPage*>(site.factory.ItemById(id)));
+        return opened.get();
+    };
+    auto window = Open(site.index, host);
+    window->Control().SetCurrent(window->Control().GlyphAtOffset(4));
+    window->RunMenuCommand(61);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->PageItem(), site.next->Id());
+    const document::TGlyph* caret = opened->Control().Current;
+    ASSERT_NE(caret, nullptr);
+    EXPECT_EQ(caret->Class(), document::TGlyphClass::Mark);
+    EXPECT_FALSE(opened->GoToMark("nowhere"));
+}
+
+// Link maintenance with the page open and edited: the edit is written
+// first, the link to a page being deleted is removed from the stored body,
+// and the open editor shows both afterwards.
+TEST_F(FormHtmlTest, LinkMaintenanceKeepsTheOpenPagesEdit) {
+    project::TLinkMaintenance links(site.factory, &site.openPages);
+    auto window = Open(site.index);
+    Type(*window, "Q");
+    ASSERT_TRUE(window->Control().PageChanged);
+    links.UnlinkAll({site.next}, false);
+    EXPECT_EQ(Text(*window), "Qabcx");
+    EXPECT_TRUE(window->Control().PageChanged) << "the page still counts as edited";
+    window->Control().SetCurrent(window->Control().GlyphAtOffset(5));
+    EXPECT_FALSE(window->Control().GetSelectionLink().IsLinked());
+    window.reset();
+    const auto stored = StoredLinks(*site.index);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_FALSE(stored[0].IsLinked());
+    EXPECT_EQ(StoredText(*site.index), "Qabcx");
+}
+
+// ---------------------------------------------------------------- view tabs
+
+TEST_F(FormHtmlTest, PreviewNeedsTheOutputFolder) {
+    auto window = Open(site.index);
+    EXPECT_FALSE(window->SetViewTab(1));
+    EXPECT_EQ(window->ViewTab(), 0);
+    ASSERT_EQ(services.questions.Texts().size(), 1u);
+    EXPECT_EQ(services.questions.Texts()[0], "一度「FTPイメージ出力」を行ってください");
+    EXPECT_EQ(window->Preview(), nullptr);
+}
+
+TEST_F(FormHtmlTest, PreviewWritesTheOutputFileAndShowsIt) {
+    site.home->outputFolder = dir.path() + "/";
+    auto window = Open(site.index);
+    Type(*window, "P");
+    ASSERT_TRUE(window->SetViewTab(1));
+    EXPECT_EQ(window->ViewTab(), 1);
+    const std::string path = project::OutputPathOf(*site.index);
+    ASSERT_TRUE(common::FileExists(path));
+    ASSERT_NE(window->Preview(), nullptr);
+    EXPECT_EQ(window->Preview()->Target(), path);
+    EXPECT_NE(window->Preview()->Text().find("Pabc"), std::string::npos) << window->Preview()->Text();
+
+    ASSERT_TRUE(window->SetViewTab(2));
+    EXPECT_EQ(window->Preview()->Target(), "http://www.example.jp/index.html");
+    ASSERT_TRUE(window->SetViewTab(0));
+    EXPECT_EQ(window->Preview(), nullptr);
+}
+
+// ---------------------------------------------------------------- HTML edit
+
+class PageHtmlEditTest : public FormHtmlTest {
+protected:
+    TPageHtmlEdit Edit() {
+        TPageHtmlEdit edit;
+        edit.factory = &site.factory;
+        edit.pageId = site.index->Id();
+        edit.changed = [this] { ++projectChanges; };
+        return edit;
+    }
+    html::THtmlImporter importer{site.factory};
+    int projectChanges = 0;
+};
+
+TEST_F(PageHtmlEditTest, BuiltInWindowReplacesTheContentAfterTheQuestion) {
+    TPageHtmlEdit edit = Edit();
+    std::string shown;
+    edit.showHtml = [&shown](const std::string& utf8, QWidget*) -> std::optional<std::string> {
+        shown = utf8;
+        return "<HTML><BODY>新しい本文</BODY></HTML>";
+    };
+    services.questions.Answer(TAnswer::Ok);
+    EXPECT_TRUE(EditPageHtml(edit, nullptr));
+    EXPECT_NE(shown.find("abc"), std::string::npos) << shown;
+    EXPECT_EQ(services.questions.Texts().at(0), kReplaceContent);
+    EXPECT_EQ(StoredText(*site.index), "新しい本文");
+    EXPECT_TRUE(site.index->GetNeedsOutput());
+    EXPECT_EQ(projectChanges, 1);
+}
+
+TEST_F(PageHtmlEditTest, CancelKeepsThePage) {
+    const std::string body = site.index->body;
+    TPageHtmlEdit edit = Edit();
+    edit.showHtml = [](const std::string&, QWidget*) -> std::optional<std::string> { return "<P>x"; };
+    services.questions.Answer(TAnswer::Cancel);
+    EXPECT_FALSE(EditPageHtml(edit, nullptr));
+    edit.showHtml = [](const std::string&, QWidget*) -> std::optional<std::string> { return std::nullopt; };
+    EXPECT_FALSE(EditPageHtml(edit, nullptr));
+    EXPECT_EQ(site.index->body, body);
+    EXPECT_EQ(projectChanges, 0);
+}
+
+// The external editor gets the file as one argument of its own, whatever
+// the program's path holds; the open page is closed and opened again.
+TEST_F(PageHtmlEditTest, ExternalEditorRunsWithAnArgumentList) {
+    platform::TPosixShell posix;
+    platform::InstallServices({.shell = &posix});
+    const std::string editor = dir.write("my editor;$(x).sh", "#!/bin/sh\nprintf '<HTML><BODY>edited</BODY></HTML>' > \"$1\"\n");
+    std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+    TPageHtmlEdit edit = Edit();
+    edit.editor = editor;
+    std::vector<std::string> steps;
+    edit.closePage = [&steps](int32_t) { steps.push_back("close"); return true; };
+    edit.reopenPage = [&steps](int32_t) { steps.push_back("reopen"); };
+    services.questions.Answer(TAnswer::Ok);
+    EXPECT_TRUE(EditPageHtml(edit, nullptr));
+    EXPECT_EQ(StoredText(*site.index), "edited");
+    EXPECT_EQ(steps, (std::vector<std::string>{"close", "reopen"}));
+    platform::InstallServices({.shell = &services.shell});
+}
+
+TEST_F(PageHtmlEditTest, ExternalEditorThatDoesNotStartIsReported) {
+    platform::TPosixShell posix;
+    platform::InstallServices({.shell = &posix});
+    TPageHtmlEdit edit = Edit();
+    edit.editor = dir.write("not-a-program.txt", "text");  // not executable
+    const std::string body = site.index->body;
+    EXPECT_FALSE(EditPageHtml(edit, nullptr));
+    EXPECT_EQ(services.questions.Texts().at(0), kExternalEditorFailed);
+    EXPECT_EQ(site.index->body, body);
+    platform::InstallServices({.shell = &services.shell});
+}
+
+}  // namespace
+}  // namespace html::ui

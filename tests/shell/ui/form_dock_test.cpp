@@ -1,0 +1,266 @@
+// The dock window off-screen: page tabs opened, activated, closed and
+// reopened; the page menus in the main window's menu bar following the
+// active page; pages written back before the project is saved; and page
+// windows closed from inside their own handlers.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTabWidget>
+
+#include "commands/command.h"
+#include "html/ui/form_html.h"
+#include "html/ui/page_site.h"
+#include "platform/registry.h"
+#include "project/project.h"
+#include "project/ui/form_list.h"
+#include "shell/ui/form_dock.h"
+#include "shell/ui/form_main.h"
+#include "shell/ui/page_storing_session.h"
+#include "support/temp_dir.h"
+#include "view/html_control.h"
+
+namespace shell::ui {
+namespace {
+
+using html::ui::TFormHtml;
+using page_test::StoredText;
+
+class TRecordingSession : public IProjectSession {
+public:
+    bool Load(const std::string&) override { return true; }
+    void Save(const std::string& path) override { saved.push_back(path); }
+    void Import(const std::string&) override {}
+    void PackageSave(const std::string&) override {}
+    void Clear() override {}
+    bool IsEmpty() const override { return false; }
+    std::vector<std::string> saved;
+};
+
+class FormDockTest : public ::testing::Test {
+protected:
+    FormDockTest() : registry(dir.file("registry.ini")) {
+        main = new TFormMain(session, registry, dir.path());
+        list = new TFormList(project);
+        dock = new TFormDock();
+        dock->SetProject(&site.factory, &site.openPages);
+        main->AdoptWindows(list, dock);
+        main->show();
+    }
+    ~FormDockTest() override { delete main; }
+
+    std::string Text(int index) {
+        commands::TCbrdList records;
+        dock->EditorAt(index)->SaveToRecords(records);
+        return page_test::WithoutLastLineEnd(common::SjisToUtf8(records.PlainText()));
+    }
+    static void Type(TFormHtml* w, char c) {
+        commands::TCommandParams p;
+        p.Value = static_cast<uint8_t>(c);
+        w->Execute(0, p);
+    }
+    std::vector<std::string> MenuTitles() {
+        std::vector<std::string> titles;
+        for (QAction* a : main->menuBar()->actions())
+            if (a->isVisible()) titles.push_back(a->text().toStdString());
+        return titles;
+    }
+
+    page_test::TServicesScope services;
+    testing_support::TempDir dir;
+    platform::TRegistry registry;
+    TRecordingSession session;
+    project::TProject project;
+    page_test::TSite site;
+    TFormMain* main = nullptr;
+    QPointer<TFormList> list;
+    QPointer<TFormDock> dock;
+};
+
+TEST_F(FormDockTest, TabsOpenOncePerPageAndCloseDownToAHiddenWindow) {
+    EXPECT_FALSE(dock->isVisible());
+    EXPECT_EQ(main->ActivePage(), nullptr);
+    TFormHtml* index = main->OpenPage(site.index->Id());
+    ASSERT_NE(index, nullptr);
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_EQ(dock->PageCount(), 1);
+    EXPECT_EQ(dock->Tabs()->tabText(0), "index.html");
+    TFormHtml* next = main->OpenPage(site.next->Id());
+    EXPECT_EQ(dock->PageCount(), 2);
+    EXPECT_EQ(dock->ActivePageWindow(), next);
+    // The same page again: its tab comes to the front, no second window.
+    EXPECT_EQ(main->OpenPage(site.index->Id()), index);
+    EXPECT_EQ(dock->PageCount(), 2);
+    EXPECT_EQ(dock->ActiveIndex(), 0);
+    EXPECT_EQ(main->PageWindow(site.next->Id()), next);
+    EXPECT_EQ(dock->IndexOfPage(site.next->Id()), 1);
+    EXPECT_EQ(dock->IndexOfPage(site.home->Id()), -1);
+    EXPECT_EQ(main->OpenPage(site.home->Id()), nullptr) << "only pages open";
+    EXPECT_EQ(dock->EditorAt(5), nullptr);
+
+    dock->CloseActivePage();
+    EXPECT_EQ(dock->PageCount(), 1);
+    EXPECT_EQ(dock->ActivePageWindow(), next);
+    EXPECT_EQ(main->PageWindow(site.index->Id()), nullptr);
+    EXPECT_TRUE(dock->isVisible());
+    main->OpenPage(site.index->Id());
+    dock->CloseAllPages();
+    EXPECT_EQ(dock->PageCount(), 0);
+    EXPECT_FALSE(dock->isVisible());
+    EXPECT_EQ(site.openPages.ControlOf(site.next->Id()), nullptr);
+}
+
+TEST_F(FormDockTest, ClosingWritesThePageAndReopeningShowsIt) {
+    TFormHtml* page = main->OpenPage(site.index->Id());
+    Type(page, 'K');
+    main->ClosePage(site.index->Id());
+    EXPECT_EQ(StoredText(*site.index), "Kabcx");
+    main->OpenPage(site.index->Id());
+    EXPECT_EQ(Text(0), "Kabcx");
+}
+
+TEST_F(FormDockTest, ReloadKeepsTabCaretAndEdits) {
+    main->OpenPage(site.index->Id());
+    TFormHtml* next = main->OpenPage(site.next->Id());
+    Type(next, 'R');
+    view::THtmlControl& control = next->Control();
+    control.SetCurrent(control.GlyphAtOffset(3));
+    dock->ReloadPage(1);
+    TFormHtml* reloaded = dock->PageWindowAt(1);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_NE(reloaded, next);
+    EXPECT_EQ(dock->PageCount(), 2);
+    EXPECT_EQ(dock->Tabs()->tabText(1), "next.html");
+    EXPECT_EQ(Text(1).substr(0, 5), "Rnext");
+    EXPECT_EQ(reloaded->Control().DocumentOffset(reloaded->Control().Current), 3);
+    // The old window's late deletion leaves the new registration alone.
+    QApplication::processEvents();
+    EXPECT_EQ(site.openPages.ControlOf(site.next->Id()), &reloaded->Control());
+}
+
+// A page closed from inside its own handler: the window is taken off its
+// tab at once but deleted only when control is back in the event loop.
+TEST_F(FormDockTest, PageClosedFromItsOwnHandlerIsDeletedLater) {
+    QPointer<TFormHtml> page = main->OpenPage(site.index->Id());
+    QObject::connect(page, &TFormHtml::statesChanged, dock, [this] { dock->CloseActivePage(); },
+                     Qt::SingleShotConnection);
+    page->RunMenuCommand(html::ui::kCmdSelectAll);  // runs on after its window closed
+    EXPECT_EQ(dock->PageCount(), 0);
+    EXPECT_TRUE(page) << "still there while its handler runs";
+    EXPECT_TRUE(page->Retired());
+    page->RunMenuCommand(63);  // does nothing now
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(page);
+    EXPECT_EQ(StoredText(*site.index), "abcx");
+}
+
+TEST_F(FormDockTest, ClosingTwiceWhileEventsArePendingIsHarmless) {
+    QPointer<TFormHtml> page = main->OpenPage(site.index->Id());
+    dock->CloseAllPages();
+    dock->CloseAllPages();
+    dock->CloseActivePage();
+    main->OpenPage(site.index->Id());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(page);
+    EXPECT_EQ(dock->PageCount(), 1);
+    EXPECT_NE(site.openPages.ControlOf(site.index->Id()), nullptr);
+}
+
+TEST_F(FormDockTest, PageMenusStandInTheMenuBarAndFollowTheActivePage) {
+    const std::vector<std::string> expected = {"ﾌｧｲﾙ(&F)", "表示(&V)", "編集(&E)", "検索(&S)", "挿入(&I)", "書式(&T)",
+                                               "表(&A)", "ﾌｫｰﾑ(&O)", "iﾓｰﾄﾞ(&M)", "ｳｨﾝﾄﾞｳ(&W)", "ﾍﾙﾌﾟ(&H)"};
+    EXPECT_EQ(MenuTitles(), expected) << "the frame menu shows only in frame mode";
+    QAction* copy = dock->PageAction(13);
+    QAction* rule = dock->PageAction(63);
+    QAction* close = main->CommandAction(145);
+    EXPECT_FALSE(rule->isEnabled());
+    EXPECT_FALSE(close->isEnabled());
+
+    TFormHtml* page = main->OpenPage(site.index->Id());
+    EXPECT_TRUE(rule->isEnabled());
+    EXPECT_FALSE(copy->isEnabled());
+    EXPECT_TRUE(close->isEnabled());
+    page->RunMenuCommand(html::ui::kCmdSelectAll);
+    EXPECT_TRUE(copy->isEnabled());
+
+    // The menu item runs on the active page.
+    page->Control().CollapseSelection();
+    rule->trigger();
+    EXPECT_TRUE(page->Control().PageChanged);
+    EXPECT_TRUE(dock->PageAction(html::ui::kCmdUndo)->isEnabled());
+
+    // Frame mode: the frame menu instead of the editing menus.
+    page->SetFrameMode(true);
+    EXPECT_EQ(MenuTitles(), (std::vector<std::string>{"ﾌｧｲﾙ(&F)", "表示(&V)", "編集(&E)", "ﾌﾚｰﾑ(&R)", "ｳｨﾝﾄﾞｳ(&W)",
+                                                      "ﾍﾙﾌﾟ(&H)"}));
+    EXPECT_FALSE(dock->PageAction(html::ui::kCmdUndo)->isEnabled());
+    EXPECT_TRUE(site.index->framePage);
+
+    dock->CloseAllPages();
+    EXPECT_FALSE(close->isEnabled());
+    EXPECT_FALSE(rule->isEnabled());
+}
+
+TEST_F(FormDockTest, PageMenusTakeTheKeysOfTheCommandTable) {
+    EXPECT_EQ(dock->PageAction(63)->shortcut(), QKeySequence("Ctrl+R"));
+    EXPECT_EQ(dock->PageAction(html::ui::kCmdUndo)->shortcut(), QKeySequence("Ctrl+Z"));
+    TShortcutSet keys = main->Shortcuts();
+    keys[63] = kCtrl | VkLetter('9');
+    main->SetShortcuts(keys);
+    main->ApplyShortcuts(true);
+    EXPECT_EQ(dock->PageAction(63)->shortcut(), QKeySequence("Ctrl+9"));
+}
+
+TEST_F(FormDockTest, StatusPanelsAndProgress) {
+    main->SetStatusText(0, "ﾘﾝｸ情報を更新中...");
+    EXPECT_EQ(dock->StatusText(0), "ﾘﾝｸ情報を更新中...");
+    main->SetProgress(42);
+    EXPECT_EQ(dock->DockProgress(), 42);
+    main->SetProgress(140);
+    EXPECT_EQ(dock->DockProgress(), 100);
+    main->SetProgress(0);
+    EXPECT_EQ(dock->DockProgress(), 0);
+}
+
+// Saving the project first writes what the open pages show.
+TEST_F(FormDockTest, SavingStoresTheOpenPagesFirst) {
+    TPageStoringSession storing(session, [this] { dock->StoreAllPages(); });
+    TFormHtml* page = main->OpenPage(site.index->Id());
+    Type(page, 'S');
+    storing.Save(dir.file("p.pgj"));
+    EXPECT_EQ(session.saved.size(), 1u);
+    EXPECT_EQ(StoredText(*site.index), "Sabcx");
+    EXPECT_EQ(dock->PageCount(), 1) << "the page stays open";
+}
+
+TEST_F(FormDockTest, TabHintsAndCaptionShowThePageTitle) {
+    site.next->body = page_test::TBody().Text("t").End().Stream();
+    {
+        page_test::TBody titled;
+        titled.Head().Title = "Top";
+        titled.Text("t").End();
+        site.index->body = titled.Stream();
+    }
+    main->OpenPage(site.index->Id());
+    main->OpenPage(site.next->Id());
+    QApplication::setActiveWindow(dock);
+    QEvent activation(QEvent::ActivationChange);
+    QApplication::sendEvent(dock, &activation);
+    EXPECT_EQ(dock->Tabs()->tabToolTip(0), "Top");
+    EXPECT_EQ(dock->Tabs()->tabToolTip(1), "ﾀｲﾄﾙがありません");
+    EXPECT_EQ(dock->windowTitle(), "next.html");
+    dock->ActivateTab(0);
+    EXPECT_EQ(dock->windowTitle(), "index.html \"Top\"");
+    // A rename in the file list shows when the window is next activated.
+    site.index->SetName("top.html");
+    QApplication::sendEvent(dock, &activation);
+    EXPECT_EQ(dock->Tabs()->tabText(0), "top.html");
+}
+
+}  // namespace
+}  // namespace shell::ui

@@ -61,7 +61,9 @@ bool UnlinkLink(TLinkStyle& link, const TItemIds& items, bool keepAddress, const
         std::string url = project.ItemUrl(id);
         size_t hash = common::FindChar(url, '#');
         link.Url = url.substr(0, hash);
-        link.Anchor = hash == std::string::npos ? std::string() : url.substr(hash + 1);
+        // A link to "page#sec" keeps its own anchor; an anchor item's
+        // address brings its name.
+        if (hash != std::string::npos) link.Anchor = url.substr(hash + 1);
     } else {
         link.Url.clear();
         link.Anchor.clear();

@@ -24,6 +24,7 @@ namespace commands {
 class TCbrd;
 class TCbrdList;
 class TCommandList;
+struct TLinkStyle;
 
 // A failed undo or redo, or a command that could not run. The text is
 // "Error at " + the command's class name (and what went wrong).
@@ -43,6 +44,7 @@ struct TCommandParams {
     std::vector<std::string> Lines;          // image map lines
     std::shared_ptr<const TCbrd> Settings;   // new settings of an element, as its record
     const TCbrdList* Records = nullptr;      // records to paste (copied)
+    const TLinkStyle* Link = nullptr;        // the new link (copied)
 };
 
 class TCommand {

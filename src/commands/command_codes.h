@@ -34,7 +34,7 @@ enum TCommandCode : int {
     cmChangeHr = 24,         // Settings: a TCbrdHr
     cmChangeImg = 25,        // Settings: a TCbrdImg
     cmChangeMark = 26,       // Text: anchor name
-    cmLink = 27,
+    cmLink = 27,             // Link: the new link of the selection
     cmTableAddRow = 28,
     cmTableAddCol = 29,
     cmTableDelCol = 30,

@@ -4,6 +4,7 @@
 #include "commands/com_change.h"
 #include "commands/com_format_factory.h"
 #include "commands/com_table_factory.h"
+#include "commands/com_link.h"
 #include "commands/com_paste.h"
 #include "commands/command_codes.h"
 #include "document/glyph_records.h"
@@ -127,6 +128,9 @@ std::unique_ptr<TCommand> CreateCommand(TCommandList& list, int code, const TCom
             return std::make_unique<TComPasteHtml>(list, code, params.Text);
         case cmMove:
             return IfValid(std::make_unique<TComMove>(list, params.Value));
+        case cmLink:
+            if (params.Link == nullptr) return nullptr;
+            return IfValid(std::make_unique<TComLink>(list, *params.Link));
         case cmDirectPaste:
             if (params.Records == nullptr) return nullptr;
             return std::make_unique<TComDirectPaste>(list, *params.Records);

@@ -55,6 +55,7 @@ TCommandParams ParamsFromArgs(int code, const view::TCommandArgs& args) {
     p.Value2 = static_cast<int32_t>(args.Value2);
     if (args.Words != nullptr) p.Codes = args.Words->Codes();
     p.Records = args.Records;
+    p.Link = args.Link;
     if (args.Settings != nullptr && TakesRecordSettings(code))
         p.Settings = static_cast<const TCbrd*>(args.Settings)->Clone(nullptr);
     return p;

@@ -144,7 +144,8 @@ TEST(References, UnlinkKeepingOrDroppingTheAddress) {
         TLinkStyle expected;
     };
     const TCase cases[] = {
-        {5, true, {0, "", "/a.html", "_top", "TITLE=t", ""}},
+        // A link's own anchor stays unless the item's address brings one.
+        {5, true, {0, "old", "/a.html", "_top", "TITLE=t", ""}},
         {7, true, {0, "sec", "/c.html", "_top", "TITLE=t", ""}},
         {5, false, {0, "", "", "", "", ""}},
     };
@@ -205,7 +206,7 @@ TEST(References, UnlinkReachesLinksInsideImageMaps) {
     auto* read = static_cast<TCbrdImg*>(list.Items(0));
     EXPECT_EQ(read->ItemId, 6);
     std::vector<std::string> expected = MapWith(0, 0);
-    expected[11] = "";          // anchor: the item's address has none
+    expected[11] = "top";       // anchor: kept, the item's address has none
     expected[12] = "/a.html";   // address
     EXPECT_EQ(read->MapLines, expected);
 }

@@ -271,6 +271,8 @@ TEST_F(LinksTest, DeletingTurnsLinksIntoAddressesOrRemovesThem) {
         ASSERT_FALSE(stored.empty());
         EXPECT_EQ(stored[0].ItemId, 0);
         EXPECT_EQ(stored[0].Url, toUrl ? "http://example.jp/sub/target.html" : "");
+        // The link to "target.html#sec" still leads to the section.
+        EXPECT_EQ(stored[0].Anchor, toUrl ? "sec" : "");
         EXPECT_EQ(stored[0].Target, toUrl ? "_blank" : "");
         // The deleted page is gone from every reference of the stored body.
         const std::string deleted = std::to_string(target);
@@ -279,6 +281,21 @@ TEST_F(LinksTest, DeletingTurnsLinksIntoAddressesOrRemovesThem) {
             EXPECT_NE(r.substr(r.find(':') + 1), deleted) << r;
         }
     }
+}
+
+TEST_F(LinksTest, AnAddressWithItsOwnAnchorGivesTheAnchorWhenItsItemIsDeleted) {
+    // An outside address kept in the URL folder names a section itself.
+    TItem* outside = factory->TakeUrl("http://other.jp/p.html#top", TItemKind::Page);
+    ASSERT_NE(outside, nullptr);
+    TBody b;
+    b.Text("a", ItemLink(outside->Id())).Text("b", ItemLink(outside->Id(), "old")).End();
+    Page(plain).body = b.Stream();
+    links->UnlinkAll({outside}, true);
+    std::vector<commands::TLinkStyle> stored = CharLinks(Page(plain));
+    ASSERT_EQ(stored.size(), 1u);  // both characters now hold one value
+    EXPECT_EQ(stored[0].ItemId, 0);
+    EXPECT_EQ(stored[0].Url, "http://other.jp/p.html");
+    EXPECT_EQ(stored[0].Anchor, "top");
 }
 
 TEST_F(LinksTest, DeletionMarksReferrersAsTheRecordKindsAllow) {

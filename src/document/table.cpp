@@ -151,14 +151,15 @@ std::unique_ptr<TCell> TTable::TakeCell(int col, int row) {
 
 TCell* TTable::CellCovering(int col, int row) const {
     if (!InGrid(col, row)) return nullptr;
+    // Rows upward; on each, the nearest origin at or left of the column.
+    // Spans never overlap, so the first origin that reaches the column
+    // decides: it covers the position, or it shuts off everything above.
     for (int r = row; r >= 0; --r) {
         for (int c = col; c >= 0; --c) {
             TCell* cell = Cell(c, r);
             if (cell == nullptr) continue;
-            if (c + cell->ColSpan() > col && r + cell->RowSpan() > row) return cell;
-            // An origin on the cell's own row that does not reach it hides
-            // everything further left on that row.
-            if (r == row) break;
+            if (c + cell->ColSpan() <= col) break;
+            return r + cell->RowSpan() > row ? cell : nullptr;
         }
     }
     return nullptr;

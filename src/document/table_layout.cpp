@@ -303,13 +303,25 @@ void DottedOutline(platform::ICanvas& canvas, const platform::TRect& r) {
     canvas.Line(r.right - 1, r.top, r.right - 1, r.bottom - 1, kMarkBlue, true);
 }
 
+// The background of a table or cell: its picture tiled from the box's
+// corner, else its colour.
+void PaintBackground(const TGlyph& g, platform::ICanvas& canvas, const platform::TRect& box) {
+    const int32_t item = g.BackgroundItem();
+    const std::string path = item > 0 ? g.Control().Items().ItemPath(item) : std::string();
+    if (!path.empty()) {
+        canvas.TileImage(path, box, box.left, box.top);
+    } else if (g.BgColor() != -1) {
+        canvas.FillRect(box, g.BgColor());
+    }
+}
+
 }  // namespace
 
 void TTable::Paint() {
     platform::ICanvas* canvas = Control().Canvas();
     if (canvas == nullptr) return;
     const platform::TRect box = AbsoluteRect();
-    if (bgColor_ != -1) canvas->FillRect(box, bgColor_);
+    PaintBackground(*this, *canvas, box);
     for (auto& c : cells_)
         if (c && c->IsInView()) c->Paint();
     if (border_ <= 0) {
@@ -324,7 +336,7 @@ void TCell::Paint() {
     platform::ICanvas* canvas = Control().Canvas();
     if (canvas == nullptr) return;
     const platform::TRect box = BoxRect();
-    if (bgColor_ != -1) canvas->FillRect(box, bgColor_);
+    PaintBackground(*this, *canvas, box);
     TColumn::Paint();
     const TGlyph* table = Parent();
     const bool bordered = table != nullptr && table->Border() > 0;

@@ -8,6 +8,7 @@
 #include "common/codepage.h"
 #include "document/decorate.h"
 #include "document/objects.h"
+#include "document/table.h"
 #include "platform/services.h"
 #include "view/html_control.h"
 
@@ -266,9 +267,13 @@ bool THtmlControl::CellBlockIsPlain() const {
 }
 
 bool THtmlControl::CellBlockCanMove(int direction) const {
-    // Moving blocks of cells belongs to the tables; outside one nothing moves.
-    (void)direction;
-    return false;
+    // The selected block, or the caret's cell with its spans.
+    TCellBlock block = SelCells;
+    const TGlyph* cell = IsCellSelection() ? SelColumn : (Current != nullptr ? Current->EnclosingCell() : nullptr);
+    const TGlyph* table = cell != nullptr ? cell->Parent() : nullptr;
+    if (table == nullptr) return false;
+    if (!IsCellSelection()) block = CellSpan(*cell);
+    return document::CanMoveCellBlock(*table, {block.Left, block.Top, block.Right, block.Bottom}, direction);
 }
 
 TGlyph* THtmlControl::SelectionFirstLeaf() {

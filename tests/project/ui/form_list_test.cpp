@@ -129,7 +129,7 @@ TEST_F(FormListTest, SelectionDrivesTheMainWindowButtons) {
     list.UpdateCommandStates();
     EXPECT_FALSE(copyButton->isEnabled());  // homes are not copied
     EXPECT_TRUE(list.ToolbarButton(55)->isEnabled());
-    EXPECT_FALSE(list.ToolbarButton(45)->isEnabled());  // the uploader comes later
+    EXPECT_TRUE(list.ToolbarButton(45)->isEnabled());  // FTP login of the tree's home
     EXPECT_TRUE(list.States().ftpLogin);
     EXPECT_FALSE(pasteButton->isEnabled());
 

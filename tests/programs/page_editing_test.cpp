@@ -1,0 +1,197 @@
+// A page edited as a user would, under a real X server: the sample project
+// is opened, a page is opened from the file list with the keyboard,
+// Japanese and ASCII text is typed, the project saved with Ctrl+S and the
+// program left through its menu. The saved project holds the text, and a
+// second start shows it again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "common/convert.h"
+#include "common/fileutil.h"
+#include "common/inifile.h"
+#include "program_runner.h"
+#include "support/temp_dir.h"
+
+namespace testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kWindowWait = 60;  // seconds; only an upper bound
+const std::string kJapanese = "日本語の入力";
+const std::string kAscii = "Hello";
+
+// "X=0\nY=100\n..." from xdotool getwindowgeometry --shell.
+int GeometryValue(const std::string& shell, const std::string& key) {
+    std::istringstream in(shell);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(key + "=", 0) == 0) return std::stoi(line.substr(key.size() + 1));
+    }
+    return -1;
+}
+
+// Counts the dark pixels of a rectangle of a PNG written by xwd_to_png.py
+// (8-bit RGB, filter type 0 on every row).
+constexpr const char* kDarkPixels = R"(
+import struct, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+pos, idat, width = 8, b'', 0
+while pos < len(data):
+    size, kind = struct.unpack('>I4s', data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + size]
+    if kind == b'IHDR': width = struct.unpack('>I', body[:4])[0]
+    if kind == b'IDAT': idat += body
+    pos += 12 + size
+pixels = zlib.decompress(idat)
+left, top, right, bottom = map(int, sys.argv[2:6])
+stride = 1 + 3 * width
+dark = 0
+for y in range(top, bottom):
+    row = pixels[y * stride + 1:(y + 1) * stride]
+    for x in range(left, right):
+        r, g, b = row[3 * x:3 * x + 3]
+        if r + g + b < 300: dark += 1
+print(dark)
+)";
+
+class PageEditingTest : public ::testing::Test {
+protected:
+    PageEditingTest() : env(HermeticEnvironment(root.path())) {
+        env["DISPLAY"] = xvfb.Display();
+        env["QT_QPA_PLATFORM"] = "xcb";
+        env["LANG"] = "C.UTF-8";
+        env["QTWEBENGINE_CHROMIUM_FLAGS"] = "--no-sandbox";
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(xvfb.Started()) << "Xvfb did not start";
+        project = root.file("sample.pgj");
+        const std::string sample = std::string(PAGOREEN_BINARY_DIR) + "/sample/sample.pgj";
+        if (fs::exists(sample)) {
+            fs::copy_file(sample, project);
+        } else {
+            // The sample is made by the build; without it, as the build makes it.
+            std::vector<std::string> args = {BuiltProgram("pagoreen-cli"), "import", project};
+            for (const auto& entry : fs::directory_iterator(std::string(PAGOREEN_SOURCE_DIR) + "/examples/site"))
+                args.push_back(entry.path().string());
+            ASSERT_EQ(RunAndCapture(args, env).status, 0);
+        }
+        // The file list in details view at a known place, the pages beside it.
+        const std::string registry = env.at("XDG_CONFIG_HOME") + "/Ostrivane/Pagoreen/registry.ini";
+        fs::create_directories(fs::path(registry).parent_path());
+        common::TIniFile ini(registry);
+        const std::string root = "Software\\VORTANE\\PAGOREEN\\";
+        ini.WriteString(root + "Common", "ListStyle", "3");
+        ini.WriteString(root + "TFormList", "PlaceNormalPos.Left", "0");
+        ini.WriteString(root + "TFormList", "PlaceNormalPos.Top", "100");
+        ini.WriteString(root + "TFormList", "PlaceNormalPos.Right", "400");
+        ini.WriteString(root + "TFormList", "PlaceNormalPos.Bottom", "700");
+        ini.WriteString(root + "TFormDock", "PlaceNormalPos.Left", "410");
+        ini.WriteString(root + "TFormDock", "PlaceNormalPos.Top", "100");
+        ini.WriteString(root + "TFormDock", "PlaceNormalPos.Right", "1010");
+        ini.WriteString(root + "TFormDock", "PlaceNormalPos.Bottom", "700");
+    }
+
+    bool Xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        return RunAndCapture(args, env).status == 0;
+    }
+
+    // Opens "index.html" from the file list: focus in the list, the name
+    // typed to find the row, Enter. Answers the page window's id.
+    std::optional<std::string> OpenIndexPage() {
+        std::optional<std::string> list = WaitForWindow(env, "ﾌｧｲﾙﾘｽﾄ", kWindowWait);
+        if (!list) return std::nullopt;
+        TCaptured geometry = RunAndCapture({"xdotool", "getwindowgeometry", "--shell", *list}, env);
+        const int left = GeometryValue(geometry.output, "X");
+        const int top = GeometryValue(geometry.output, "Y");
+        // A click low in the list (below its rows) gives it the focus.
+        Xdotool({"windowfocus", "--sync", *list});
+        Xdotool({"mousemove", std::to_string(left + 330), std::to_string(top + 500), "click", "1"});
+        Xdotool({"sleep", "0.5", "type", "--delay", "100", "index"});
+        Xdotool({"sleep", "0.3", "key", "Return"});
+        for (int tries = 0; tries < 300; ++tries) {
+            for (const std::string& title : WindowTitles(env)) {
+                if (title.rfind("index.html", 0) == 0) return WaitForWindow(env, title, kWindowWait);
+            }
+            RunAndCapture({"sleep", "0.2"}, env);
+        }
+        return std::nullopt;
+    }
+
+    // Dark pixels in the upper part of the page's editor.
+    int DarkPixelsOfEditor(const std::string& window, const std::string& png) {
+        if (!ScreenshotPng(env, png)) return -1;
+        TCaptured geometry = RunAndCapture({"xdotool", "getwindowgeometry", "--shell", window}, env);
+        const int left = GeometryValue(geometry.output, "X");
+        const int top = GeometryValue(geometry.output, "Y");
+        TCaptured count = RunAndCapture({"/usr/bin/python3", "-c", kDarkPixels, png, std::to_string(left + 4),
+                                         std::to_string(top + 40), std::to_string(left + 400),
+                                         std::to_string(top + 90)},
+                                        env);
+        return count.status == 0 ? std::stoi(count.output) : -1;
+    }
+
+    std::string PageHtml() {
+        TCaptured html = RunAndCapture({BuiltProgram("pagoreen-cli"), "html", project, "index.html"}, env);
+        return html.output;
+    }
+
+    TempDir root;
+    TXvfb xvfb;
+    std::map<std::string, std::string> env;
+    std::string project;
+};
+
+TEST_F(PageEditingTest, TypedTextIsSavedAndShownAgain) {
+    const std::string before = PageHtml();
+    ASSERT_FALSE(before.empty());
+    const std::string sjisJapanese = common::Utf8ToSjis(kJapanese);
+    ASSERT_EQ(before.find(sjisJapanese), std::string::npos);
+    const std::string shots = std::string(PAGOREEN_BINARY_DIR) + "/screenshots/";
+
+    {
+        TChildProcess editor({BuiltProgram("pagoreen"), project}, env);
+        std::optional<std::string> strip = WaitForWindow(env, project + " - Pagoreen", kWindowWait);
+        ASSERT_TRUE(strip) << "the editor did not start";
+        std::optional<std::string> page = OpenIndexPage();
+        ASSERT_TRUE(page) << "no page window";
+        ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *page}));
+        RunAndCapture({"sleep", "1"}, env);
+        const int untouched = DarkPixelsOfEditor(*page, shots + "pagoreen-page-opened.png");
+        ASSERT_TRUE(Xdotool({"sleep", "0.5", "type", "--delay", "120", kJapanese}));
+        ASSERT_TRUE(Xdotool({"type", "--delay", "80", kAscii}));
+        ASSERT_TRUE(WaitForWindow(env, project + " (更新) - Pagoreen", kWindowWait)) << "typing changed nothing";
+
+        RunAndCapture({"sleep", "1"}, env);
+        const int typed = DarkPixelsOfEditor(*page, shots + "pagoreen-page.png");
+        EXPECT_GT(typed, 50) << "the text region is blank";
+        EXPECT_NE(typed, untouched) << "the typed text does not show";
+
+        ASSERT_TRUE(Xdotool({"key", "ctrl+s"}));
+        ASSERT_TRUE(WaitForWindow(env, project + " - Pagoreen", kWindowWait)) << "Ctrl+S did not save";
+        // "ﾌｧｲﾙ(&F)" - "終了(&X)" from the main window's menu.
+        ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *strip, "key", "alt+f"}));
+        ASSERT_TRUE(Xdotool({"sleep", "0.5", "key", "x"}));
+        std::optional<int> status = editor.WaitForExit(kWindowWait);
+        ASSERT_TRUE(status) << "the editor did not end";
+        EXPECT_EQ(*status, 0);
+    }
+
+    const std::string after = PageHtml();
+    EXPECT_NE(after.find(sjisJapanese + kAscii), std::string::npos) << common::SjisToUtf8(after);
+    // The rest of the page is still there.
+    EXPECT_NE(after.find(common::Utf8ToSjis("ようこそ")), std::string::npos);
+
+    TChildProcess again({BuiltProgram("pagoreen"), project}, env);
+    ASSERT_TRUE(WaitForWindow(env, project + " - Pagoreen", kWindowWait));
+    std::optional<std::string> page = OpenIndexPage();
+    ASSERT_TRUE(page);
+    RunAndCapture({"sleep", "1"}, env);
+    EXPECT_GT(DarkPixelsOfEditor(*page, shots + "pagoreen-page-reopened.png"), 50);
+}
+
+}  // namespace
+}  // namespace testing_support

@@ -131,8 +131,29 @@ void TCell::SetAvailableWidth(int w) {
 }
 
 void TCell::Layout() {
+    const int width = Width(), height = Height(), minWidth = minWidth_, maxWidth = maxWidth_;
     TColumn::Layout();
+    if (!TColumn::NeedsLayout()) laidOut_ = RowsSignature();
     ComputeWidths();
+    const bool changed = Width() != width || Height() != height || minWidth_ != minWidth || maxWidth_ != maxWidth;
+    if (changed && Parent() != nullptr) Parent()->SetNeedsLayout(true);
+}
+
+bool TCell::NeedsLayout() const { return TColumn::NeedsLayout() || RowsSignature() != laidOut_; }
+
+uint64_t TCell::RowsSignature() const {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](int v) { h = (h ^ static_cast<uint32_t>(v)) * 1099511628211ull; };
+    mix(ChildCount());
+    for (int i = 0; i < ChildCount(); ++i) {
+        const TGlyph* row = ChildAt(i);
+        mix(row->Top());
+        mix(row->Width());
+        mix(row->Height());
+        mix(row->MinWidth());
+        mix(row->MaxWidth());
+    }
+    return h;
 }
 
 void TCell::ComputeWidths() {

@@ -62,8 +62,12 @@ public:
     int RowOffset = 0;
     bool ContainsPoint(TPoint p) const override;
     int TableWidthFor(const TGlyph* table) const override;
-    // Lays out the rows, then takes the content widths.
+    // Lays out the rows, then takes the content widths; a change of the
+    // cell's size marks its table.
     void Layout() override;
+    // Also true when a row changed since the cell was laid out (an edit
+    // lays out only its row).
+    bool NeedsLayout() const override;
     void SetAvailableWidth(int w) override;
     // Content widths from the rows as last laid out.
     void ComputeWidths();
@@ -91,6 +95,8 @@ public:
     void CollectItems(std::vector<int32_t>& items) const override;
 
 private:
+    uint64_t RowsSignature() const;
+    uint64_t laidOut_ = 0;
     int width_ = 0;
     int colSpan_ = 1, rowSpan_ = 1;
     uint8_t align_ = 1, valign_ = 4;

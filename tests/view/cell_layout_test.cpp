@@ -3,6 +3,7 @@
 // are placed in their grid without overlapping, and points find their cell.
 #include <gtest/gtest.h>
 
+#include "commands/command_layer.h"
 #include "document/table.h"
 #include "view_fixture.h"
 
@@ -170,6 +171,46 @@ TEST_F(CellLayoutTest, PointsFindTheirCell) {
         EXPECT_EQ(found, cell);
         EXPECT_TRUE(cell->ContainsPoint(p));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The real commands for one test; the layer before comes back afterwards.
+class TRealCommands {
+public:
+    TRealCommands() : previous_(view::CommandLayer()) { commands::InstallCommands(); }
+    ~TRealCommands() { view::InstallCommandLayer(previous_); }
+
+private:
+    view::TCommandLayer previous_;
+};
+
+TEST_F(CellLayoutTest, TypingInACellWidensItsColumnAndTheTable) {
+    TRealCommands real;
+    control = std::make_unique<THtmlControl>(metrics, &host);
+    TPageBuilder page;
+    NestedPage(page);
+    Load(page);
+    TTable& t = TableAt(0, 1);
+    const int width = t.Width(), column = t.ColumnWidth(1), bodyWidth = control->Body->Width();
+    TCell& cell = *t.Cell(1, 1);
+    control->SetCurrent(cell.RowAt(0)->ChildAt(4));  // after "bbbb"
+    for (int i = 0; i < 12; ++i) control->CharInput('z');
+    EXPECT_EQ(cell.RowAt(0)->ChildCount(), 17);
+    EXPECT_EQ(t.ColumnWidth(1), column + 12 * (cell.RowAt(0)->ChildAt(0)->Width()));
+    EXPECT_EQ(t.Width(), width + t.ColumnWidth(1) - column);
+    EXPECT_GE(control->Body->Width(), bodyWidth + t.Width() - width);
+    ExpectCellsApart(t);
+    // A new line in the spanning cell makes the first grid row taller.
+    const int height = t.RowHeight(0), tableHeight = t.Height();
+    control->SetCurrent(t.Cell(0, 0)->RowAt(0)->ChildAt(2));
+    control->KeyDown(view::TKey::Return, 0);
+    EXPECT_EQ(t.Cell(0, 0)->ChildCount(), 2);
+    EXPECT_GT(t.RowHeight(0), height);
+    EXPECT_EQ(t.Height() - tableHeight, t.RowHeight(0) - height);
+    EXPECT_EQ(t.Cell(0, 1)->RowOffset, t.RowTop(1));
 }
 
 }  // namespace

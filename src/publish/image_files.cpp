@@ -177,8 +177,9 @@ std::string PlanCopy(const project::TItem& item, const std::string& base, std::v
 }
 
 bool CopyKeepingTime(const TCopyPair& pair, std::string* error) {
-    auto fail = [error](const std::string& what) {
-        if (error) *error = what + ": " + std::strerror(errno);
+    // The caller names the output; other paths are named here.
+    auto fail = [error, &pair](const std::string& what) {
+        if (error) *error = (what == pair.to ? std::string() : what + ": ") + std::strerror(errno);
         return false;
     };
     TFd from(::open(pair.from.c_str(), O_RDONLY | O_CLOEXEC));

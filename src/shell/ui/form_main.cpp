@@ -386,6 +386,12 @@ project::ui::TFormFind* TFormMain::ShowReferences(int32_t id) {
         handlers.showReferences = [this](int32_t other) {
             if (auto* w = ShowReferences(other)) w->Search();
         };
+        handlers.open = [this](int32_t other, const std::string& anchor) { OpenItemAt(other, anchor); };
+        handlers.selectInList = [this](int32_t other) {
+            if (!list_ || !refFactory_) return;
+            list_->SelectItem(refFactory_->ItemById(other));
+            BringWindowToFront(list_);
+        };
         window->SetHandlers(handlers);
     }
     window->show();
@@ -423,6 +429,18 @@ html::ui::TFormHtml* TFormMain::OpenPage(int itemId) {
 
 html::ui::TFormHtml* TFormMain::PageWindow(int itemId) const {
     return dock_ ? dock_->PageWindowAt(dock_->IndexOfPage(itemId)) : nullptr;
+}
+
+void TFormMain::OpenItemAt(int32_t itemId, const std::string& anchor) {
+    project::TItemFactory* factory = dock_ && dock_->Factory() ? dock_->Factory() : refFactory_;
+    project::TItem* item = factory ? factory->ItemById(itemId) : nullptr;
+    if (!item) return;
+    if (item->Kind() == project::TItemKind::Page && !item->InUrlTree()) {
+        html::ui::TFormHtml* page = OpenPage(itemId);
+        if (page && !anchor.empty()) page->GoToMark(anchor);
+        return;
+    }
+    if (list_) list_->OpenItem(item);
 }
 
 void TFormMain::ClosePage(int itemId) {

@@ -86,6 +86,10 @@ public:
     html::ui::TFormHtml* PageWindow(int itemId) const;
     void ClosePage(int itemId);
     void CloseAllPages();
+    // An item opened from the reference window: a page in its tab with the
+    // caret at `anchor` (CP932) when it has that mark, anything else as the
+    // file list opens it.
+    void OpenItemAt(int32_t itemId, const std::string& anchor);
     // The active page window while the dock window is the last working
     // window, else none.
     html::ui::TFormHtml* ActivePage() const;

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 
 #include "commands/command.h"
+#include "document/glyph.h"
 #include "html/ui/form_html.h"
 #include "html/ui/page_site.h"
 #include "platform/registry.h"
@@ -112,6 +113,20 @@ TEST_F(FormDockTest, TabsOpenOncePerPageAndCloseDownToAHiddenWindow) {
     EXPECT_EQ(dock->PageCount(), 0);
     EXPECT_FALSE(dock->isVisible());
     EXPECT_EQ(site.openPages.ControlOf(site.next->Id()), nullptr);
+}
+
+// The reference window opens a page at one of its marks.
+TEST_F(FormDockTest, PageOpensAtTheMarkTheReferenceWindowNames) {
+    main->OpenItemAt(site.next->Id(), "sec");
+    TFormHtml* page = main->PageWindow(site.next->Id());
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->Control().Current, nullptr);
+    EXPECT_EQ(page->Control().Current->Class(), document::TGlyphClass::Mark);
+    // Without the mark the page opens at its start.
+    main->OpenItemAt(site.index->Id(), "gone");
+    TFormHtml* index = main->PageWindow(site.index->Id());
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(index->Control().DocumentOffset(index->Control().Current), 0);
 }
 
 TEST_F(FormDockTest, ClosingWritesThePageAndReopeningShowsIt) {

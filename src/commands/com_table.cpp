@@ -146,9 +146,9 @@ void TComTableBase::RelayoutTable(TTable& table) {
 
 // ================= rows and columns =================
 
-TComTableAddRow::TComTableAddRow(TCommandList& list, int side) : TComTableBase(list, cmTableAddRow), side_(side) {
+TComTableAddRow::TComTableAddRow(TCommandList& list, int index, int side)
+    : TComTableBase(list, cmTableAddRow), index_(index), side_(side) {
     if (!Valid()) return;
-    index_ = side_ == 2 ? caretRow_ : caretRow_ + 1;
     if ((side_ != 2 && side_ != 3) || !CanInsertLineAt(*capturedTable_, index_, true)) {
         Refuse();
         return;
@@ -170,9 +170,9 @@ void TComTableAddRow::Change(TTable& table) {
     CaretInCell(table, 0, index_);
 }
 
-TComTableAddCol::TComTableAddCol(TCommandList& list, int side) : TComTableBase(list, cmTableAddCol), side_(side) {
+TComTableAddCol::TComTableAddCol(TCommandList& list, int index, int side)
+    : TComTableBase(list, cmTableAddCol), index_(index), side_(side) {
     if (!Valid()) return;
-    index_ = side_ == 0 ? caretCol_ : caretCol_ + 1;
     if ((side_ != 0 && side_ != 1) || !CanInsertLineAt(*capturedTable_, index_, false)) {
         Refuse();
         return;

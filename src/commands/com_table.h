@@ -71,28 +71,31 @@ private:
     std::unique_ptr<TComDelete> snapshot_;
 };
 
-// Code 28: a row above (side 2) or below (side 3) the caret's cell.
+// Code 28: a row inserted at `index` of the caret's table; the new cells
+// look like those of the row below it (side 2, "above") or above it (side
+// 3, "below").
 class TComTableAddRow : public TComTableBase {
 public:
-    TComTableAddRow(TCommandList& list, int side);
+    TComTableAddRow(TCommandList& list, int index, int side);
 
 protected:
     void Change(document::TTable& table) override;
 
 private:
-    int side_, index_ = 0;
+    int index_, side_;
 };
 
-// Code 29: a column left (side 0) or right (side 1) of the caret's cell.
+// Code 29: a column inserted at `index`; its cells look like those of the
+// column right of it (side 0, "left") or left of it (side 1, "right").
 class TComTableAddCol : public TComTableBase {
 public:
-    TComTableAddCol(TCommandList& list, int side);
+    TComTableAddCol(TCommandList& list, int index, int side);
 
 protected:
     void Change(document::TTable& table) override;
 
 private:
-    int side_, index_ = 0;
+    int index_, side_;
 };
 
 // Codes 31 and 30: the caret's row or column, when it is plain and not the

@@ -43,9 +43,9 @@ std::unique_ptr<TCommand> CreateTableCommand(TCommandList& list, int code, const
             return IfValid(std::make_unique<TComChangeTable>(list, *table));
         }
         case cmTableAddRow:
-            return IfValid(std::make_unique<TComTableAddRow>(list, params.Value));
+            return IfValid(std::make_unique<TComTableAddRow>(list, params.Value, params.Value2));
         case cmTableAddCol:
-            return IfValid(std::make_unique<TComTableAddCol>(list, params.Value));
+            return IfValid(std::make_unique<TComTableAddCol>(list, params.Value, params.Value2));
         case cmTableDelCol:
             return IfValid(std::make_unique<TComTableDel>(list, false));
         case cmTableDelRow:

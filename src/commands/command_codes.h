@@ -35,10 +35,10 @@ enum TCommandCode : int {
     cmChangeImg = 25,        // Settings: a TCbrdImg
     cmChangeMark = 26,       // Text: anchor name
     cmLink = 27,             // Link: the new link of the selection
-    cmTableAddRow = 28,      // Value: 2 above, 3 below the caret's cell
-    cmTableAddCol = 29,      // Value: 0 left, 1 right of the caret's cell
-    cmTableDelCol = 30,      // the caret's column
-    cmTableDelRow = 31,      // the caret's row
+    cmTableAddRow = 28,      // Value: row index, Value2: 2 above (copies the row after), 3 below
+    cmTableAddCol = 29,      // Value: column index, Value2: 0 left (copies the column after), 1 right
+    cmTableDelCol = 30,      // the caret's column (Value is not read)
+    cmTableDelRow = 31,      // the caret's row (Value is not read)
     cmTableSort = 32,        // Value: type 0-3; types 0, 1: Value2 descending; types 2, 3:
                              // Codes: (index, descending) pairs. The selected block or the table
     cmTableMove = 33,        // Value: 0 left, 1 right, 2 up, 3 down (selected block or caret cell)

@@ -62,26 +62,26 @@ struct TShapeCase {
     std::vector<std::string> table;
     int col, row;  // the caret's cell
     int code;
-    int value;
+    int value, value2;
     std::string grid;  // after the command
 };
 
 TEST_F(TableCommandTest, AddingAndDeletingRowsAndColumns) {
     const TShapeCase cases[] = {
-        {"row above", {"a|b", "c|d"}, 1, 1, cmTableAddRow, 2, "a|b/|/c|d"},
-        {"row below", {"a|b", "c|d"}, 0, 1, cmTableAddRow, 3, "a|b/c|d/|"},
-        {"row above the first", {"a|b"}, 0, 0, cmTableAddRow, 2, "|/a|b"},
-        {"column left", {"a|b", "c|d"}, 1, 0, cmTableAddCol, 0, "a||b/c||d"},
-        {"column right of a spanning cell", {"a@2,1", "c|d"}, 1, 1, cmTableAddCol, 1, "a|-|/c|d|"},
-        {"row delete", {"a|b", "c|d", "e|f"}, 1, 1, cmTableDelRow, 0, "a|b/e|f"},
-        {"last row delete", {"a|b", "c|d"}, 0, 1, cmTableDelRow, 0, "a|b"},
-        {"column delete", {"a|b|c", "d|e|f"}, 1, 0, cmTableDelCol, 0, "a|c/d|f"},
+        {"row above", {"a|b", "c|d"}, 1, 1, cmTableAddRow, 1, 2, "a|b/|/c|d"},
+        {"row below", {"a|b", "c|d"}, 0, 1, cmTableAddRow, 2, 3, "a|b/c|d/|"},
+        {"row above the first", {"a|b"}, 0, 0, cmTableAddRow, 0, 2, "|/a|b"},
+        {"column left", {"a|b", "c|d"}, 1, 0, cmTableAddCol, 1, 0, "a||b/c||d"},
+        {"column right of a spanning cell", {"a@2,1", "c|d"}, 1, 1, cmTableAddCol, 2, 1, "a|-|/c|d|"},
+        {"row delete", {"a|b", "c|d", "e|f"}, 1, 1, cmTableDelRow, 0, 0, "a|b/e|f"},
+        {"last row delete", {"a|b", "c|d"}, 0, 1, cmTableDelRow, 0, 0, "a|b"},
+        {"column delete", {"a|b|c", "d|e|f"}, 1, 0, cmTableDelCol, 0, 0, "a|c/d|f"},
     };
     for (const TShapeCase& c : cases) {
         SCOPED_TRACE(c.name);
         OpenTable(c.table);
         CaretInCell(c.col, c.row);
-        RunChecked(c.code, Value(c.value));
+        RunChecked(c.code, Value(c.value, c.value2));
         EXPECT_EQ(Grid(), c.grid);
     }
 }
@@ -93,7 +93,7 @@ TEST_F(TableCommandTest, NewRowsAndColumnsLookLikeTheirNeighbours) {
         Table()->CellAt(c, 0)->SetBgColor(0xFF0000);
     }
     CaretInCell(0, 0);
-    RunChecked(cmTableAddRow, Value(2));
+    RunChecked(cmTableAddRow, Value(0, 2));
     for (int c = 0; c < 2; ++c) {
         const TGlyph* cell = Table()->CellAt(c, 0);
         EXPECT_EQ(cell->Align(), 4);
@@ -110,13 +110,14 @@ TEST_F(TableCommandTest, CommandsRefuseWhatTheirTableDoesNotAllow) {
     // Grid: a spans rows 0-1, c columns 2-3; d and e stand in columns 1 and 2.
     CaretInCell(1, 0);
     ExpectRefused(cmTableDelRow, {}, "a row holding the top of a spanning cell");
-    ExpectRefused(cmTableAddRow, Value(3), "a row between the rows a spans");
+    ExpectRefused(cmTableAddRow, Value(1, 3), "a row between the rows a spans");
+    ExpectRefused(cmTableAddRow, Value(3, 3), "a row past the table's end");
     CaretInCell(2, 0);
     ExpectRefused(cmTableDelCol, {}, "a column a span crosses");
-    ExpectRefused(cmTableAddCol, Value(1), "a column inside c's span");
+    ExpectRefused(cmTableAddCol, Value(3, 1), "a column inside c's span");
     ExpectRefused(cmUniteCell, Value(0), "nothing right of the last column");
     ExpectRefused(cmUnuniteCell, Value(1), "a cell of one row has no rows to split");
-    ExpectRefused(cmTableAddRow, Value(7), "no such side");
+    ExpectRefused(cmTableAddRow, Value(0, 7), "no such side");
     Caret(0);  // outside every table
     for (int code : {cmTableAddRow, cmTableAddCol, cmTableDelRow, cmTableDelCol, cmUniteCell, cmUnuniteCell,
                      cmTableSort, cmTableMove, cmTablePaste})

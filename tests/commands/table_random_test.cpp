@@ -85,8 +85,17 @@ protected:
         }
         RandomCell();
         switch (action) {
-            case 0: p.Value = Pick(2, 3); return Command(cmTableAddRow, p);
-            case 1: p.Value = Pick(0, 1); return Command(cmTableAddCol, p);
+            case 0:
+            case 1: {
+                // As the menus send them: the caret cell's line, or the one after it.
+                const TGlyph* cell = C().Current->EnclosingCell();
+                const bool rows = action == 0;
+                const int line = rows ? cell->Parent()->RowOf(cell) : cell->Parent()->ColumnOf(cell);
+                const bool after = Chance(50);
+                p.Value = line + (after ? 1 : 0);
+                p.Value2 = rows ? (after ? 3 : 2) : (after ? 1 : 0);
+                return Command(rows ? cmTableAddRow : cmTableAddCol, p);
+            }
             case 2: return Command(cmTableDelRow);
             case 3: return Command(cmTableDelCol);
             case 4: p.Value = Pick(0, 1); return Command(cmUniteCell, p);

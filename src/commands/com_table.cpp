@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "document/table.h"
+#include "platform/services.h"
 #include "view/html_control.h"
 
 namespace commands {
@@ -433,8 +434,8 @@ TComTablePaste::TComTablePaste(TCommandList& list, int side, const TCbrdList* bl
             cols_ = head->Cols;
             rows_ = head->Rows;
         }
-    } else {
-        std::tie(cols_, rows_) = records_.PasteCellsFromClipboard();
+    } else if (platform::IClipboard* clipboard = platform::Services().clipboard) {
+        std::tie(cols_, rows_) = records_.PasteCellsFromClipboard(*clipboard);
     }
     if (side_ < 0 || side_ > 3 || cols_ <= 0 || rows_ <= 0 || cols_ > document::kMaxColSpan ||
         rows_ > document::kMaxRowSpan || !RecordsFitBlock())

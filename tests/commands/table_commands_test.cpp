@@ -294,6 +294,18 @@ TEST_F(TableCommandTest, PastingABlockOnEachSide) {
     }
 }
 
+TEST_F(TableCommandTest, PastingTheBlockOnTheClipboard) {
+    OpenTable({"a|b"});
+    CaretInCell(0, 0);
+    ExpectRefused(cmTablePaste, Value(1), "no block on the clipboard");
+    TCbrdList block;
+    BlockRecords(1, 2, {"p", "q"}, block);
+    clipboard.SetData({{kCbrdCellsFormat, block.SaveToBytes()}});
+    RunChecked(cmTablePaste, Value(1));
+    EXPECT_EQ(Grid(), "a|b|p/||q");
+    EXPECT_EQ(List().UndoCaption(), "  [ｾﾙ貼り付け]");
+}
+
 TEST_F(TableCommandTest, APastedBlockMustMatchItsHeaderAndKeepsItsSpansInside) {
     OpenTable({"a|b", "c|d"});
     CaretInCell(0, 0);

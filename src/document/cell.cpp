@@ -250,6 +250,7 @@ void TCell::FromClipboard(commands::TCbrdList& list) {
     align_ = record->Align;
     noWrap_ = record->NoWrap != 0;
     SetNeedsLayout(true);
+    if (Parent() != nullptr) Parent()->SetNeedsLayout(true);
 }
 
 void TCell::CollectItems(std::vector<int32_t>& items) const {

@@ -50,8 +50,18 @@ void TTable::SetMarginX(int n) {
 
 void TTable::SetAlign(int a) {
     if (a == align_) return;
+    const bool wasFloat = IsFloating(*this);
     align_ = static_cast<uint8_t>(a);
+    FloatingChanged(wasFloat);
     Changed();
+}
+
+// A table aligned left or right floats: its column lists it.
+void TTable::FloatingChanged(bool wasFloat) {
+    TColumn* column = Parent() != nullptr ? Parent()->EnclosingColumn() : nullptr;
+    if (column == nullptr || wasFloat == IsFloating(*this)) return;
+    if (IsFloating(*this)) column->AddFloat(*this);
+    else column->RemoveFloat(*this);
 }
 
 void TTable::SetCellPadding(int n) {
@@ -77,7 +87,7 @@ void TTable::SetBackgroundItem(int32_t n) {
 }
 
 void TTable::Changed() {
-    needsLayout_ = true;
+    SetNeedsLayout(true);
     laidOutFor_ = -1;
     if (TRow* row = EnclosingRow()) {
         if (auto* column = dynamic_cast<TColumn*>(row->Parent())) column->MarkDirtyFrom(*row);
@@ -151,18 +161,32 @@ std::unique_ptr<TCell> TTable::TakeCell(int col, int row) {
 
 TCell* TTable::CellCovering(int col, int row) const {
     if (!InGrid(col, row)) return nullptr;
-    // Rows upward; on each, the nearest origin at or left of the column.
-    // Spans never overlap, so the first origin that reaches the column
-    // decides: it covers the position, or it shuts off everything above.
-    for (int r = row; r >= 0; --r) {
-        for (int c = col; c >= 0; --c) {
+    // Only origins within the largest spans up and left can reach the
+    // position. Every one of them is looked at: spans read from a page may
+    // overlap, and the nearest origin on a row does not hide the others.
+    const TSize reach = LargestSpans();
+    for (int r = row; r >= 0 && row - r < reach.Height; --r)
+        for (int c = col; c >= 0 && col - c < reach.Width; --c) {
             TCell* cell = Cell(c, r);
-            if (cell == nullptr) continue;
-            if (c + cell->ColSpan() <= col) break;
-            return r + cell->RowSpan() > row ? cell : nullptr;
+            if (cell != nullptr && c + cell->ColSpan() > col && r + cell->RowSpan() > row) return cell;
         }
-    }
     return nullptr;
+}
+
+TSize TTable::LargestSpans() const {
+    if (largestSpans_.Width <= 0) {
+        TSize largest{1, 1};
+        for (const auto& c : cells_)
+            if (c) largest = {std::max(largest.Width, c->ColSpan()), std::max(largest.Height, c->RowSpan())};
+        largestSpans_ = largest;
+    }
+    return largestSpans_;
+}
+
+void TTable::SetNeedsLayout(bool b) {
+    needsLayout_ = b;
+    // A span may have changed.
+    if (b) largestSpans_ = {};
 }
 
 std::unique_ptr<TCell> TTable::NewCell() const { return TCell::NewCell(Control()); }
@@ -405,6 +429,7 @@ TCell* TTable::PasteCellRecord(commands::TCbrdList& list) {
     TCell* cell = fresh.get();
     PutCell(col, PasteRow, std::move(fresh));
     cell->FromClipboard(list);
+    SetNeedsLayout(true);
     if (col + cell->ColSpan() > colCount_) SetColCount(col + cell->ColSpan());
     if (PasteRow + cell->RowSpan() > RowCount()) SetRowCount(PasteRow + cell->RowSpan());
     return cell;
@@ -440,7 +465,9 @@ void TTable::FromClipboard(commands::TCbrdList& list) {
     width_ = record->Width;
     border_ = record->Border;
     spacing_ = record->CellSpacing;
+    const bool wasFloat = IsFloating(*this);
     align_ = record->Align;
+    FloatingChanged(wasFloat);
     padding_ = record->CellPadding;
     bgColor_ = record->BgColor;
     SetBackgroundItem(record->Background);

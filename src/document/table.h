@@ -63,7 +63,7 @@ public:
     bool LayoutLocked() const override { return locked_; }
     void SetLayoutLocked(bool b) override { locked_ = b; }
     bool NeedsLayout() const override { return needsLayout_; }
-    void SetNeedsLayout(bool b) override { needsLayout_ = b; }
+    void SetNeedsLayout(bool b) override;
 
     // ---- grid ----
     // Slots (covered ones included) and the cell in slot i (null when covered).
@@ -166,6 +166,7 @@ public:
 
 private:
     void Changed();
+    void FloatingChanged(bool wasFloat);
     void AdoptCell(TCell& cell);
     std::vector<int> SpanWidths() const;
     void ComputeRowHeights();
@@ -190,6 +191,9 @@ private:
     // before that a cell offers nested tables the whole outside width, so
     // that they are not squeezed and laid out again level by level.
     bool fitted_ = false;
+    // The largest column and row spans of the cells; empty when unknown.
+    TSize LargestSpans() const;
+    mutable TSize largestSpans_;
     std::vector<int> colWidths_, rowHeights_;
 };
 

@@ -191,7 +191,7 @@ namespace {
 #endif
 
 #if PAGOREEN_CHAR_POOL
-constexpr size_t kCharBlock = (sizeof(TCbrdChar) + 15) / 16 * 16;
+constexpr size_t kCharBlock = (sizeof(TCbrdChar) + alignof(TCbrdChar) - 1) / alignof(TCbrdChar) * alignof(TCbrdChar);
 constexpr size_t kCharChunk = 64 * 1024;
 
 struct TFreeBlock {
@@ -214,7 +214,7 @@ std::vector<void*>& Chunks() {
 }
 
 char* NewChunk() {
-    void* chunk = ::operator new(kCharChunk, std::align_val_t(16));
+    void* chunk = ::operator new(kCharChunk);
     std::lock_guard<std::mutex> lock(chunksMutex);
     Chunks().push_back(chunk);
     return static_cast<char*>(chunk);

@@ -11,7 +11,17 @@ TCbrd* TCbrdList::Items(int32_t index) const {
 
 void TCbrdList::SetOwnerOf(TCbrd& record) { record.List = this; }
 
-TCbrd* TCbrdList::Add(std::unique_ptr<TCbrd> record) { return Insert(Count(), std::move(record)); }
+TCbrd* TCbrdList::Add(std::unique_ptr<TCbrd> record) {
+    if (!record) return nullptr;
+    SetOwnerOf(*record);
+    totalSize_ += record->GetSize();
+    records_.push_back(std::move(record));
+    return records_.back().get();
+}
+
+void TCbrdList::Reserve(int32_t count) {
+    if (count > 0) records_.reserve(static_cast<size_t>(count));
+}
 
 TCbrd* TCbrdList::Insert(int32_t index, std::unique_ptr<TCbrd> record) {
     if (!record) return nullptr;

@@ -44,6 +44,8 @@ public:
     // The list takes the record and becomes its List.
     TCbrd* Add(std::unique_ptr<TCbrd> record);
     TCbrd* Insert(int32_t index, std::unique_ptr<TCbrd> record);
+    // Room for `count` records in all (a builder's estimate).
+    void Reserve(int32_t count);
     void Delete(int32_t index);
     void Clear();
     // Hands a record out of the list (it keeps no List).

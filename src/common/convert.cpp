@@ -5,7 +5,10 @@
 #include "common/convert.h"
 
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
+
+#include <vector>
 
 #include "common/codepage.h"
 #include "common/iso2022jp.h"
@@ -29,20 +32,42 @@ const char* IconvName(TEncoding e) {
     return "CP932";
 }
 
-class TIconv {
+// Conversion descriptors, opened once per thread and direction: opening one
+// loads iconv's converter module, which costs more than converting a page.
+// Each use starts from the initial shift state.
+class TIconvCache {
 public:
-    TIconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~TIconv() {
-        if (ok()) iconv_close(cd_);
+    ~TIconvCache() {
+        for (const TEntry& e : entries_)
+            if (e.cd != kNone) iconv_close(e.cd);
     }
-    TIconv(const TIconv&) = delete;
-    TIconv& operator=(const TIconv&) = delete;
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-    iconv_t get() const { return cd_; }
+    // The descriptor, or kNone when iconv cannot convert between the two.
+    iconv_t Get(const char* to, const char* from) {
+        for (const TEntry& e : entries_)
+            if (std::strcmp(e.to, to) == 0 && std::strcmp(e.from, from) == 0) return Reset(e.cd);
+        entries_.push_back({to, from, iconv_open(to, from)});
+        return entries_.back().cd;
+    }
+
+    static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
 
 private:
-    iconv_t cd_;
+    struct TEntry {
+        const char* to;  // IconvName's literals
+        const char* from;
+        iconv_t cd;
+    };
+    static iconv_t Reset(iconv_t cd) {
+        if (cd != kNone) iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        return cd;
+    }
+    std::vector<TEntry> entries_;
 };
+
+iconv_t CachedIconv(const char* to, const char* from) {
+    thread_local TIconvCache cache;
+    return cache.Get(to, from);
+}
 
 bool IsUtf8Continuation(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
 
@@ -148,17 +173,17 @@ std::string_view WithoutBom(std::string_view bytes, TEncoding e) {
 
 TConverted Transcode(std::string_view bytes, TEncoding from, TEncoding to) {
     TConverted result;
-    TIconv cd(IconvName(to), IconvName(from));
-    TIconv decoder("UTF-32LE", IconvName(from));
-    if (!cd.ok() || !decoder.ok()) {
+    iconv_t cd = CachedIconv(IconvName(to), IconvName(from));
+    iconv_t decoder = CachedIconv("UTF-32LE", IconvName(from));
+    if (cd == TIconvCache::kNone || decoder == TIconvCache::kNone) {
         result.bytes = std::string(bytes);
         return result;
     }
     // One pass straight from source to target; only where iconv stops is
     // the character looked at on its own, to tell a broken source sequence
     // from a character the target lacks.
-    result.bytes = RunIconv(cd.get(), bytes, [&](std::string_view rest, std::string& out) {
-        size_t readable = ReadableCharLength(decoder.get(), rest);
+    result.bytes = RunIconv(cd, bytes, [&](std::string_view rest, std::string& out) {
+        size_t readable = ReadableCharLength(decoder, rest);
         out += Substitute(to, readable == 0);
         ++result.substituted;
         return readable != 0 ? readable : BrokenSequenceLength(rest, from);

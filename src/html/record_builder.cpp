@@ -1,6 +1,7 @@
 #include "html/record_builder.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -102,8 +103,19 @@ public:
         FindClosers();
         ReadHead();
         int start = FindBody();
+        ReserveRecords(start);
         ReadBody(start);
         Finish();
+    }
+
+    // Most records are characters: room for one per two bytes of text (a
+    // Shift_JIS page is mostly double-byte), so the list rarely regrows.
+    void ReserveRecords(int start) {
+        size_t textBytes = 0;
+        for (int i = start < 0 ? 0 : start; i < tags_.Count(); ++i)
+            if (tags_.Items(i)->Code() == tcText) textBytes += tags_.Items(i)->Text.size();
+        const size_t estimate = textBytes / 2 + static_cast<size_t>(tags_.Count());
+        records_.Reserve(static_cast<int32_t>(std::min<size_t>(estimate, INT32_MAX)));
     }
 
 private:

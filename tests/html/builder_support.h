@@ -5,6 +5,7 @@
 //   {T} table, {C<newRow>} cell, {tag:...} raw HTML, {I} image, {HR},
 //   {M name} mark, {E<kind>} embed/object, {A} applet, {MQ} {/MQ},
 //   {F} {/F} form, {IT} {IX} {IC} {IS} {IB} {IH} {II} {IF} inputs, {H} head.
+#include <stdexcept>
 #include <string>
 
 #include "commands/cbrd.h"
@@ -78,7 +79,10 @@ struct TBuilt {
     }
     template <class T>
     const T& At(int index) const {
-        return static_cast<const T&>(*records.Items(index));
+        // A record of another class fails the test instead of being read as T.
+        const T* record = dynamic_cast<const T*>(records.Items(index));
+        if (!record) throw std::runtime_error("record " + std::to_string(index) + " is not of the class asked for");
+        return *record;
     }
     const commands::TCbrdHead& Head() const { return At<commands::TCbrdHead>(0); }
 };

@@ -235,7 +235,7 @@ TEST(Maps, AttachedToImagesOrKeptAsRawHtml) {
     EXPECT_EQ(img.Others, "USEMAP=\"#m\"");
     EXPECT_EQ(Summary(built.records),
               "{I}x{tag:<MAP NAME=\"unused\">\r\n<AREA SHAPE=\"rect\" COORDS=\"0,0,1,1\">\r\n</MAP>}y{I}{R0 t20 l0 a0}");
-    EXPECT_TRUE(built.At<TCbrdImg>(3).MapLines.empty());
+    EXPECT_TRUE(built.At<TCbrdImg>(4).MapLines.empty());
 }
 
 TEST(Head, SettingsOfAWholePage) {

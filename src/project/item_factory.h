@@ -14,6 +14,10 @@
 #include "project/items.h"
 #include "project/project_options.h"
 
+namespace view {
+class THtmlControl;
+}
+
 namespace project {
 
 class TFileOps;
@@ -54,6 +58,11 @@ struct TProjectHooks {
     std::function<void(TItem& item)> beforeMove;
     // Closes the page's editor window, storing its content first.
     std::function<void(int32_t pageId)> closePage;
+    // Every item's use count from the references of the stored pages.
+    std::function<void()> refreshUseCounts;
+    // The editor control of an open page, or null (pages written to HTML
+    // are taken from it).
+    std::function<view::THtmlControl*(int32_t pageId)> openControl;
     // The length of the page's HTML (0 when it cannot be built).
     std::function<int64_t(TItemPage& page)> htmlSize;
     // The main window's status panel and progress (0 clears).

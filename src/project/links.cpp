@@ -137,6 +137,8 @@ TLinkMaintenance::TLinkMaintenance(TItemFactory& factory, IOpenPages* open) : fa
     hooks.updateReferrers = [this](const std::vector<TItem*>& items) { UpdateReferrers(items); };
     hooks.unlinkAll = [this](const std::vector<TItem*>& items, bool toUrl) { UnlinkAll(items, toUrl); };
     hooks.beforeMove = [this](TItem&) { ResolveAll(); };
+    hooks.refreshUseCounts = [this] { RefreshUseCounts(); };
+    hooks.openControl = [this](int32_t pageId) { return open_ ? open_->ControlOf(pageId) : nullptr; };
 }
 
 TLinkMaintenance::~TLinkMaintenance() {
@@ -144,6 +146,8 @@ TLinkMaintenance::~TLinkMaintenance() {
     hooks.updateReferrers = nullptr;
     hooks.unlinkAll = nullptr;
     hooks.beforeMove = nullptr;
+    hooks.refreshUseCounts = nullptr;
+    hooks.openControl = nullptr;
 }
 
 bool TLinkMaintenance::HasBody(const TItem& item) {

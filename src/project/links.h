@@ -86,7 +86,8 @@ private:
 class TLinkMaintenance {
 public:
     // Installs the factory's link hooks (unlinkAll, updateReferrers,
-    // beforeMove); the destructor removes them. `open` may be null.
+    // beforeMove, refreshUseCounts, and openControl answering from the open
+    // pages); the destructor removes them. `open` may be null.
     explicit TLinkMaintenance(TItemFactory& factory, IOpenPages* open = nullptr);
     ~TLinkMaintenance();
     TLinkMaintenance(const TLinkMaintenance&) = delete;

@@ -21,4 +21,15 @@ std::string RemapFrameSet(const std::string& frameSet, const TIdPairs& pairs);
 // `damaged` when only part of it could be read (that part is kept).
 std::string UpgradeBody(const std::string& body, int version, bool& damaged);
 
+// Values of a page's document settings to change; the others stay.
+struct THeadChange {
+    const std::string* title = nullptr;    // CP932
+    const std::string* charset = nullptr;
+};
+// Changes the page's document settings: in its open editor (the factory's
+// openControl), else in the stored settings record, which is made first
+// when the body has none. A stored body that does not read completely is
+// left alone; answers whether the settings were changed.
+bool ChangePageHead(TItemFactory& factory, TItemPage& page, const THeadChange& change);
+
 }  // namespace project

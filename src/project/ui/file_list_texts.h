@@ -14,6 +14,7 @@ inline constexpr const char* kFolderUrlQuestion =
     "\"URL\"には通常何も入力する必要はありません\r\n詳細はヘルプをご覧ください\r\n\r\nこのまま設定しますか？";
 inline constexpr const char* kOutputFolderQuestion =
     "[出力先]に指定されたﾌｫﾙﾀﾞには既にﾌｧｲﾙが存在します\r\n[FTPｲﾒｰｼﾞ出力]によって、これらのﾌｧｲﾙが削除・上書きされる可能性があります\r\n[出力先]には空のﾌｫﾙﾀﾞを設定することをおすすめします\r\n\r\n構わずにこのﾌｫﾙﾀﾞに設定しますか？";
+inline constexpr const char* kHtmlFileFilter = "HTMLﾌｧｲﾙ (*.htm; *.html)|*.htm;*.html";
 // The address a new home or URL item starts with (CP932, plain ASCII).
 inline constexpr const char* kExampleAddress = "http://www.example.jp/~user/";
 

@@ -5,12 +5,19 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QSplitter>
+#include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <filesystem>
 
 #include "platform/services.h"
+#include "project/item_factory.h"
 #include "project/ui/command_states.h"
+#include "project/ui/form_item_prop.h"
+#include "project/ui/form_list.h"
+#include "project/ui/item_models.h"
+#include "shell/ui/form_main.h"
 
 namespace project::ui {
 
@@ -24,6 +31,16 @@ QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 bool Openable(const TItem* item) {
     return item && !item->InUrlTree() && !item->IsFolderKind();
+}
+
+// Main-window indexes of the copy, cut and paste buttons.
+constexpr int kEditButtons[] = {12, 13, 14};
+
+QIcon RowIcon(const TRelationRow& row, const TItem* item) {
+    QStyle* style = QApplication::style();
+    if (row.icon == TRelationIcon::Mail) return style->standardIcon(QStyle::SP_MessageBoxInformation);
+    if (row.icon == TRelationIcon::Address || !item) return style->standardIcon(QStyle::SP_FileLinkIcon);
+    return ItemIcon(*item);
 }
 
 }  // namespace
@@ -60,7 +77,15 @@ TFormFind::TFormFind(TItemFactory& factory, TLinkMaintenance& links, int32_t ite
         if (QAction* open = Command("開く(&O)..."); open && open->isEnabled()) OpenRow();
     });
     SetItem(itemId);
+    QTimer::singleShot(0, this, [this] { fresh_ = false; });
 }
+
+void TFormFind::SearchAgain() {
+    if (fresh_) return;
+    Search();
+}
+
+TFormFind::~TFormFind() { SetEditButtonsIdle(false); }
 
 void TFormFind::AddCommand(const char* caption, void (TFormFind::*run)()) {
     auto* action = new QAction(QString::fromUtf8(caption), list_);
@@ -137,6 +162,7 @@ void TFormFind::FillList(int root, int kind) {
     for (size_t i = 0; i < rows_.size(); ++i) {
         auto* row = new QTreeWidgetItem(list_, {Q(rows_[i].name), Q(rows_[i].url)});
         row->setData(0, kRowRole, static_cast<int>(i));
+        row->setIcon(0, RowIcon(rows_[i], RowItem(rows_[i])));
     }
     list_->setSortingEnabled(true);
     UpdateCommands();
@@ -196,7 +222,19 @@ void TFormFind::OpenAddress() {
 
 void TFormFind::ShowInList() {
     std::vector<TRelationRow> rows = SelectedRows();
-    if (rows.size() == 1 && RowItem(rows[0]) && handlers_.selectInList) handlers_.selectInList(rows[0].relation.ItemId);
+    TItem* item = rows.size() == 1 ? RowItem(rows[0]) : nullptr;
+    if (!item) return;
+    if (handlers_.selectInList) {
+        handlers_.selectInList(item->Id());
+        return;
+    }
+    auto* main = qobject_cast<shell::ui::TFormMain*>(parentWidget());
+    if (TFormList* list = main ? main->ListWindow() : nullptr) {
+        list->show();
+        list->raise();
+        list->activateWindow();
+        list->SelectItem(item);
+    }
 }
 
 void TFormFind::SearchRowItem() {
@@ -217,7 +255,37 @@ void TFormFind::RowProperties() {
         if (!RowItem(row)) return;
         ids.push_back(row.relation.ItemId);
     }
-    if (!ids.empty() && handlers_.properties) handlers_.properties(ids);
+    if (ids.empty()) return;
+    if (handlers_.properties) {
+        handlers_.properties(ids);
+        return;
+    }
+    ShowItemProperties(factory_, ids, this);
+    // Names and addresses may have changed.
+    Search();
+}
+
+void TFormFind::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) SetEditButtonsIdle(isActiveWindow());
+}
+
+void TFormFind::SetEditButtonsIdle(bool active) {
+    if (!active) {
+        for (auto& [button, enabled] : editButtons_) {
+            if (button) button->setEnabled(enabled);
+        }
+        editButtons_.clear();
+        return;
+    }
+    auto* main = qobject_cast<shell::ui::TFormMain*>(parentWidget());
+    if (!main || !editButtons_.empty()) return;
+    for (int index : kEditButtons) {
+        if (QAction* button = main->EditButton(index)) {
+            editButtons_.emplace_back(button, button->isEnabled());
+            button->setEnabled(false);
+        }
+    }
 }
 
 }  // namespace project::ui

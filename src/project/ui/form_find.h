@@ -4,6 +4,7 @@
 // one node per kind of reference; the list shows the selected node's
 // relations. What it lists comes from TReferenceSearch; what it cannot do
 // itself (opening pages, the file list, properties) it asks of its owner.
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -22,6 +23,7 @@ class TFormFind : public QWidget {
     Q_OBJECT
 public:
     TFormFind(TItemFactory& factory, TLinkMaintenance& links, int32_t itemId, QWidget* parent = nullptr);
+    ~TFormFind() override;
 
     // What the owner does for the window's commands.
     struct THandlers {
@@ -37,6 +39,9 @@ public:
     void SetItem(int32_t id);
     int32_t ItemId() const { return search_.ItemId(); }
     void Search();
+    // A new search, except for a window made in the same call (its
+    // creation searched already).
+    void SearchAgain();
 
     // For the window's owner and tests.
     QTreeWidget* Nodes() const { return nodes_; }
@@ -48,7 +53,13 @@ public:
     QAction* Command(const QString& caption) const;
     void UpdateCommands();
 
+protected:
+    // While the window is active the main window's copy, cut and paste
+    // buttons have nothing to act on.
+    void changeEvent(QEvent* event) override;
+
 private:
+    void SetEditButtonsIdle(bool active);
     void BuildNodes();
     void ShowNode();
     void FillList(int root, int kind);
@@ -72,6 +83,9 @@ private:
     std::vector<TRelationRow> rows_;  // of the shown node, in list order
     int shownRoot_ = 0;
     std::vector<QAction*> commands_;
+    bool fresh_ = true;
+    // The edit buttons' states when the window became active.
+    std::vector<std::pair<QPointer<QAction>, bool>> editButtons_;
 };
 
 }  // namespace project::ui

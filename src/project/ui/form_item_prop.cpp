@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -26,9 +27,11 @@
 #include "common/fileutil.h"
 #include "common/format.h"
 #include "common/inifile.h"
+#include "platform/folders.h"
 #include "platform/services.h"
 #include "project/item_factory.h"
 #include "project/messages.h"
+#include "project/page_bodies.h"
 #include "project/size_texts.h"
 #include "project/ui/file_list_texts.h"
 #include "shell/settings.h"
@@ -641,10 +644,12 @@ void TFormItemProp::ApplyComment() {
     if (!commentEdit) return;
     std::string comment = SjisOf(commentEdit->text());
     bool page = IsKind(item_, TItemKind::Page) && !urlTree_;
-    std::string oldTitle = page ? item_->GetComment() : std::string();
     item_->SetComment(comment);
+    if (!page || !shell::Settings().syncTitle) return;
     // The page's title follows its comment; its HTML is then out of date.
-    if (page && shell::Settings().syncTitle && oldTitle != comment) item_->SetNeedsOutput(true);
+    THeadChange change;
+    change.title = &comment;
+    if (ChangePageHead(factory_, static_cast<TItemPage&>(*item_), change)) item_->SetNeedsOutput(true);
 }
 
 bool TFormItemProp::ApplySource() {
@@ -723,6 +728,58 @@ bool TFormItemProp::ApplySeveral() {
     }
     factory_.MarkChanged();
     for (TItem* item : items_) factory_.NotifyChanged(*item);
+    return true;
+}
+
+// ---------------------------------------------------------------- callers' steps
+
+std::vector<TItem*> WithEverythingBelow(const std::vector<TItem*>& items) {
+    std::vector<TItem*> all;
+    for (TItem* item : items) {
+        std::vector<TItem*> tree;
+        item->CollectTree(tree);
+        for (TItem* t : tree) {
+            if (std::find(all.begin(), all.end(), t) == all.end()) all.push_back(t);
+        }
+    }
+    return all;
+}
+
+void AskUpdateReferrers(TItemFactory& factory, const std::vector<TItem*>& items) {
+    if (items.empty()) return;
+    platform::TAnswer answer = platform::Services().questions->Ask(
+        kUpdateReferrersQuestion, "", platform::TButtons::YesNo, platform::TIcon::Question, platform::TAnswer::Yes);
+    if (answer != platform::TAnswer::Yes) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        if (auto& update = factory.Hooks().updateReferrers) update(items);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+bool ShowItemProperties(TItemFactory& factory, const std::vector<int32_t>& ids, QWidget* parent) {
+    std::vector<TItem*> items;
+    for (int32_t id : ids) {
+        if (TItem* item = factory.ItemById(id)) items.push_back(item);
+    }
+    if (items.size() > 1) {
+        TFormItemProp dialog(factory, items, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+    if (items.empty() || items[0]->Kind() == TItemKind::UrlFolder) return false;
+    TItem* item = items[0];
+    const int32_t id = item->Id();
+    TFormItemProp dialog(factory, item, false, parent);
+    dialog.SetUploaderIniPath(platform::UploaderDataFolder() + "Skyferry.ini");
+    if (dialog.exec() != QDialog::Accepted) return false;
+    if (!factory.ItemById(id)) return true;
+    if (dialog.AddressChanged()) {
+        const bool alone = item->Kind() == TItemKind::Home || item->InUrlTree();
+        AskUpdateReferrers(factory, alone ? std::vector<TItem*>{item} : WithEverythingBelow({item}));
+    }
     return true;
 }
 

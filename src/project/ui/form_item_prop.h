@@ -170,4 +170,16 @@ private:
 inline constexpr int32_t kFolderPermission = 0x755;
 inline constexpr int32_t kFilePermission = 0x644;
 
+// The items with everything below them, each once.
+std::vector<TItem*> WithEverythingBelow(const std::vector<TItem*>& items);
+// Asks "参照ﾍﾟｰｼﾞの更新情報を更新しますか？" and on Yes runs the
+// project's referring-pages update for the items.
+void AskUpdateReferrers(TItemFactory& factory, const std::vector<TItem*>& items);
+// The property dialog as the file list and the reference window show it:
+// for one item, after OK with a changed address, the question above for
+// the item (a home or an address of the URL folder alone, anything else
+// with everything below it); several items get the several-items form.
+// Answers whether OK was chosen.
+bool ShowItemProperties(TItemFactory& factory, const std::vector<int32_t>& ids, QWidget* parent);
+
 }  // namespace project::ui

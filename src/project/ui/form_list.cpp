@@ -28,6 +28,9 @@
 #include "project/messages.h"
 #include "project/project.h"
 #include "project/ui/file_list_texts.h"
+#include "project/page_bodies.h"
+#include "project/page_output.h"
+#include "project/ui/form_find.h"
 #include "project/ui/form_item_prop.h"
 #include "project/ui/item_models.h"
 #include "publish/ui/publish_commands.h"
@@ -46,9 +49,9 @@ namespace {
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// Commands whose work arrives with later parts of the editor (page
-// output, document settings, references, the uploader): their states are
-// computed, but they stay disabled until then.
+// Commands whose work arrives with later parts of the editor (the document
+// settings dialog, the uploader): their states are computed, but they stay
+// disabled until then.
 constexpr int kHtmlOutput = 17, kFtpLogin = 45, kFtpUpdate = 46, kFtpUpdateAll = 47, kReferences = 48,
               kDocumentSettings = 180;
 
@@ -69,18 +72,6 @@ std::string Trim(const std::string& s) {
     while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
     while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
     return s.substr(a, b - a);
-}
-
-std::vector<TItem*> WithEverythingBelow(const std::vector<TItem*>& items) {
-    std::vector<TItem*> all;
-    for (TItem* item : items) {
-        std::vector<TItem*> tree;
-        item->CollectTree(tree);
-        for (TItem* t : tree) {
-            if (std::find(all.begin(), all.end(), t) == all.end()) all.push_back(t);
-        }
-    }
-    return all;
 }
 
 // The main window's status panel and progress for the uploader commands.
@@ -228,7 +219,7 @@ void TFormList::BuildMenus() {
     AddCommand(edit, 15, "削除(&D)", &TFormList::DeleteSelected);
     AddCommand(edit, 16, "すべて選択(&L)", &TFormList::SelectAll);
     edit->addSeparator();
-    AddCommand(edit, kHtmlOutput, "HTML出力(&O)...", nullptr);
+    AddCommand(edit, kHtmlOutput, "HTML出力(&O)...", &TFormList::WriteHtmlOfCurrent);
 
     QMenu* list = menuBar()->addMenu(Q("ﾌｧｲﾙﾘｽﾄ(&L)"));
     QMenu* create = list->addMenu(Q("新規作成(&N)"));
@@ -262,7 +253,7 @@ void TFormList::BuildMenus() {
         publish::ui::FtpUpdateAll(publish::ui::UploaderStartFromOptions(), Factory(), MainStatus(main_));
     });
     list->addSeparator();
-    AddCommand(list, kReferences, "参照情報(&E)...", nullptr);
+    AddCommand(list, kReferences, "参照情報(&E)...", &TFormList::ShowReferencesOfCurrent);
     QMenu* view = list->addMenu(Q("表示(&V)"));
     view->setObjectName("menuView");
     styleGroup_ = new QActionGroup(this);
@@ -572,13 +563,11 @@ void TFormList::UpdateCommandStates() {
     const std::pair<int, bool> enabled[] = {
         {12, c.cut}, {13, c.copy}, {14, c.paste}, {15, c.remove}, {16, c.selectAll}, {41, c.open},
         {181, c.openSourceFolder}, {42, c.openOutput}, {43, c.openUrl}, {44, c.copyUrl}, {179, c.markNotOutput},
-        {54, c.rename}, {55, c.properties},
+        {54, c.rename}, {55, c.properties}, {kHtmlOutput, c.htmlOutput}, {kReferences, c.references && main_},
     };
     for (const auto& [index, on] : enabled) actions_[index]->setEnabled(on);
     // Not yet available: computed, shown disabled.
-    for (int index : {kHtmlOutput, kFtpLogin, kFtpUpdate, kFtpUpdateAll, kReferences, kDocumentSettings}) {
-        actions_[index]->setEnabled(false);
-    }
+    for (int index : {kFtpLogin, kFtpUpdate, kFtpUpdateAll, kDocumentSettings}) actions_[index]->setEnabled(false);
     actions_[kFtpLogin]->setEnabled(c.ftpLogin);
     actions_[kFtpUpdate]->setEnabled(c.ftpUpdate);
     actions_[kFtpUpdateAll]->setEnabled(true);
@@ -632,6 +621,13 @@ TItem* TFormList::NewItem(TItemKind kind) {
         tree_->expand(index);
     } else if (item->Kind() == TItemKind::Page && !item->InUrlTree()) {
         item->SetNeedsOutput(true);
+        // The page's title comes from its comment, its charset from "DefCharset".
+        const std::string title = item->GetComment();
+        const std::string charset = shell::Settings().defCharset;
+        THeadChange head;
+        head.title = &title;
+        head.charset = &charset;
+        ChangePageHead(factory, static_cast<TItemPage&>(*item), head);
         if (main_) main_->OpenPage(id);
     }
     factory.MarkChanged();
@@ -641,36 +637,19 @@ TItem* TFormList::NewItem(TItemKind kind) {
 
 void TFormList::ShowProperties() {
     TListSelection s = Selection();
-    std::vector<TItem*> items = s.listFocused ? s.rows : std::vector<TItem*>{};
-    if (items.size() > 1) {
-        TFormItemProp dialog(Factory(), items, this);
-        if (dialog.exec() == QDialog::Accepted) {
-            for (TItem* item : items) RefreshRow(item);
-        }
-        return;
+    std::vector<TItem*> items = s.listFocused && s.rows.size() > 1 ? s.rows : std::vector<TItem*>{};
+    if (items.empty()) {
+        TItem* item = project::ui::CurrentItem(s);
+        if (!item) return;
+        items.push_back(item);
     }
-    TItem* item = project::ui::CurrentItem(s);
-    if (!item || item->Kind() == TItemKind::UrlFolder) return;
-    int32_t id = item->Id();
-    TFormItemProp dialog(Factory(), item, false, this);
-    dialog.SetUploaderIniPath(platform::UploaderDataFolder() + "Skyferry.ini");
-    if (dialog.exec() != QDialog::Accepted || !Factory().ItemById(id)) return;
-    if (dialog.AddressChanged()) {
-        bool alone = item->Kind() == TItemKind::Home || item->InUrlTree();
-        UpdateReferrersOf(alone ? std::vector<TItem*>{item} : WithEverythingBelow({item}));
-    }
-    if (s.listFocused) RefreshRow(item);
+    std::vector<int32_t> ids;
+    for (TItem* item : items) ids.push_back(item->Id());
+    if (!ShowItemProperties(Factory(), ids, this) || !s.listFocused) return;
+    for (int32_t id : ids) RefreshRow(Factory().ItemById(id));
 }
 
-void TFormList::UpdateReferrersOf(const std::vector<TItem*>& items) {
-    if (items.empty()) return;
-    TAnswer answer = platform::Services().questions->Ask(kUpdateReferrersQuestion, "", TButtons::YesNo,
-                                                         TIcon::Question, TAnswer::Yes);
-    if (answer != TAnswer::Yes) return;
-    TWaitCursor wait;
-    auto& update = Factory().Hooks().updateReferrers;
-    if (update) update(items);
-}
+void TFormList::UpdateReferrersOf(const std::vector<TItem*>& items) { AskUpdateReferrers(Factory(), items); }
 
 // ---------------------------------------------------------------- rename
 
@@ -871,8 +850,13 @@ void TFormList::MarkNotOutput() {
 void TFormList::RefreshAllItems() {
     TWaitCursor wait;
     TItemFactory& factory = Factory();
-    for (int i = 0; i < factory.Count(); ++i) {
+    TProjectHooks& hooks = factory.Hooks();
+    // Use counts come from the references of every stored page.
+    if (hooks.refreshUseCounts) hooks.refreshUseCounts();
+    const int count = factory.Count();
+    for (int i = 0; i < count; ++i) {
         TItem* item = factory.Items(i);
+        if (hooks.status) hooks.status(std::to_string(i + 1) + "/" + std::to_string(count));
         item->ResetSizeCache();
         if (item->Kind() == TItemKind::Image && common::FileExists(item->GetSourcePath())) {
             try {
@@ -882,7 +866,54 @@ void TFormList::RefreshAllItems() {
             }
         }
     }
+    if (hooks.status) hooks.status("");
     RefreshView();
+}
+
+// ---------------------------------------------------------------- page output and references
+
+TOutputOptions TFormList::OutputOptions() const {
+    TOutputOptions options;
+    const shell::TSettings& settings = shell::Settings();
+    options.retCode = settings.retCode;
+    options.tagLayout = settings.tagLayout;
+    options.absUrl = settings.absUrl;
+    options.packFolder = settings.packFolder;
+    // A page open in an editor is written from there.
+    options.openControl = project_.Factory().Hooks().openControl;
+    return options;
+}
+
+void TFormList::WriteHtmlOfCurrent() {
+    TListSelection s = Selection();
+    auto* page = s.listFocused && s.rows.size() == 1 ? dynamic_cast<TItemPage*>(s.rows.front()) : nullptr;
+    if (!page || page->InUrlTree()) return;
+    platform::IQuestions& questions = *platform::Services().questions;
+    const TOutputOptions options = OutputOptions();
+    try {
+        if (shell::Settings().ftpHtmlOnly) {
+            const std::string proposed = OutputPathOf(*page);
+            std::optional<std::string> path = questions.PickSaveFile(
+                "", kHtmlFileFilter, common::ExtractFilePath(proposed), common::ExtractFileName(proposed));
+            if (!path) return;
+            TWaitCursor wait;
+            WriteHtmlFile(Factory(), *page, *path, true, options);
+        } else {
+            std::optional<std::string> folder = questions.PickFolder("", "");
+            if (!folder) return;
+            TWaitCursor wait;
+            ExportPageWithFiles(Factory(), *page, *folder, options);
+        }
+    } catch (const std::exception& error) {
+        questions.Warn(error.what());
+    }
+    RefreshRow(page);
+}
+
+void TFormList::ShowReferencesOfCurrent() {
+    TItem* item = CurrentItem();
+    if (!item || !main_) return;
+    if (TFormFind* window = main_->ShowReferences(item->Id())) window->SearchAgain();
 }
 
 // ---------------------------------------------------------------- dropped files

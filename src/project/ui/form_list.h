@@ -27,6 +27,7 @@ class QTreeView;
 namespace project {
 class TProject;
 class TItemFactory;
+struct TOutputOptions;
 }  // namespace project
 
 namespace shell::ui {
@@ -89,6 +90,11 @@ public:
     void CopyUrl();
     void MarkNotOutput();
     void ShowProperties();
+    // "HTML出力" of the one selected page: written to a chosen file with
+    // "FtpHtmlOnly", else exported with its files into a chosen folder.
+    void WriteHtmlOfCurrent();
+    // "参照情報": the current item's reference window, searched again.
+    void ShowReferencesOfCurrent();
     void RefreshAllItems();
     void SetViewStyle(TListStyle style);
     TListStyle ViewStyle() const { return style_; }
@@ -135,6 +141,8 @@ private:
     void RestoreViewSettings();
     std::vector<TItem*> CommandItems() const;
     void UpdateReferrersOf(const std::vector<TItem*>& items);
+    // Output settings for pages written from the list.
+    TOutputOptions OutputOptions() const;
     void ConfigureListView(TListStyle style);
     bool Busy() const { return destroying_; }
 

@@ -289,4 +289,50 @@ TEST_F(TableGridTest, PositionsCountEveryCellAndItsContent) {
     EXPECT_EQ(t.Cell(0, 0)->AbsoluteTop(), t.AbsoluteTop() + t.Cell(0, 0)->RowOffset);
 }
 
+TEST_F(TableGridTest, AlignedTablesFloatInTheirColumn) {
+    TTable& t = NewTable(1, 1);
+    t.SetAlign(2);
+    ASSERT_EQ(body->FloatList()->size(), 1u);
+    EXPECT_EQ(body->FloatList()->front(), &t);
+    t.SetAlign(4);
+    EXPECT_TRUE(body->FloatList()->empty());
+    // Read from records inside a cell: the cell lists it.
+    TRow& inCell = *t.Cell(0, 0)->RowAt(0);
+    auto inner = std::make_unique<TTable>(control, 1, 1);
+    TTable& nested = *inner;
+    inCell.Insert(0, std::move(inner));
+    commands::TCbrdList list;
+    auto record = std::make_unique<commands::TCbrdTable>(&list);
+    record->Align = 1;
+    list.Add(std::move(record));
+    list.Rewind();
+    nested.FromClipboard(list);
+    ASSERT_EQ(t.Cell(0, 0)->FloatList()->size(), 1u);
+    EXPECT_TRUE(body->FloatList()->empty());
+    ExpectSound();
+}
+
+TEST_F(TableGridTest, OverlappingSpansFromAPageAreFoundAndReported) {
+    // a | b (two rows high) / c (two columns wide): c reaches under b.
+    commands::TCbrdList list;
+    auto add = [&](int newRow, int cols, int rows) {
+        auto r = std::make_unique<commands::TCbrdCell>(&list);
+        r->NewRow = static_cast<uint8_t>(newRow);
+        r->ColSpan = cols;
+        r->RowSpan = rows;
+        list.Add(std::move(r));
+    };
+    add(1, 1, 1);
+    add(0, 1, 2);
+    add(1, 2, 1);
+    TTable t(control, 0, 0);
+    list.Rewind();
+    while (list.Cursor < list.Count()) ASSERT_NE(t.PasteCellRecord(list), nullptr);
+    EXPECT_NE(t.CellCovering(1, 1), nullptr);
+    EXPECT_FALSE(t.IsFree(1, 1));
+    const auto faults = CheckGrid(t);
+    ASSERT_EQ(faults.size(), 1u) << ::testing::PrintToString(faults);
+    EXPECT_NE(faults[0].find("(1,1) is covered 2 times"), std::string::npos);
+}
+
 }  // namespace

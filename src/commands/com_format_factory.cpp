@@ -45,6 +45,7 @@ std::unique_ptr<TCommand> CreateFormatCommand(TCommandList& list, int code, cons
             return IfSelected(std::make_unique<TComFont>(list, ch->CharStyle()));
         }
         case cmRowAlign:
+            if (params.Value != 0 && params.Value != 1 && params.Value != 2 && params.Value != 4) return nullptr;
             return std::make_unique<TComRowAlign>(list, params.Value);
         case cmRowType:
             if (params.Value < 0 || params.Value > 20) return nullptr;

@@ -138,6 +138,8 @@ TEST_F(FormatTest, ACharacterCommandNeedsASelectionAndValidParameters) {
     EXPECT_FALSE(Run(cmFontHeight, Values(20)));
     EXPECT_FALSE(Run(cmFontGrad, Values(5, 0, 0xFFFFFF)));
     EXPECT_FALSE(Run(cmFont, {}));  // no settings record
+    EXPECT_FALSE(Run(cmRowAlign, Values(3)));
+    EXPECT_FALSE(Run(cmRowType, Values(21)));
     EXPECT_EQ(List().Count(), 0);
 }
 

@@ -137,8 +137,20 @@ protected:
                 return Command(cmChangeTable, p);
             }
             case 11: p.Value = 'a' + Pick(0, 25); return Command(cmInputAscii, p);
-            case 12: p.Value = Pick(0, 7); p.Value2 = 1; return Command(cmFontStyle, p);
-            case 13: p.Value = Pick(0, 4); return Command(cmRowAlign, p);
+            case 12: {
+                static const int kCodes[] = {cmFontStyle, cmFontHeight, cmFontColor, cmFontGrad, cmFontNoBr};
+                const int code = kCodes[Pick(0, 4)];
+                p.Value = code == cmFontGrad ? Pick(0, 4) : code == cmFontHeight ? Pick(0, 19) : Pick(0, 7);
+                p.Value2 = code == cmFontGrad ? 0x102030 : 1;
+                p.Value3 = 0xF0E0D0;
+                return Command(code, p);
+            }
+            case 13: {
+                static const int kCodes[] = {cmRowAlign, cmRowType, cmRowIndent};
+                const int code = kCodes[Pick(0, 2)];
+                p.Value = code == cmRowIndent ? Pick(-2, 2) : Pick(0, 20);
+                return Command(code, p);
+            }
             default: p.Value = Pick(1, 3); p.Value2 = Pick(1, 3); return Command(cmInputTable, p);
         }
     }

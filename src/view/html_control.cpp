@@ -88,9 +88,10 @@ void THtmlControl::ForgetGlyph(const TGlyph& glyph) {
     const auto same = [&](const TGlyph* g) { return g == &glyph; };
     pendingLayouts_.erase(std::remove_if(pendingLayouts_.begin(), pendingLayouts_.end(), same),
                           pendingLayouts_.end());
-    rowHints_.erase(std::remove_if(rowHints_.begin(), rowHints_.end(),
-                                   [&](const TRowHint& h) { return h.row == &glyph; }),
-                    rowHints_.end());
+    laidRows_.erase(std::remove_if(laidRows_.begin(), laidRows_.end(),
+                                   [&](const TColumnRows::TLaidRow& l) { return l.Row == &glyph; }),
+                    laidRows_.end());
+    if (glyph.IsRow()) bodyRows_.ForgetRow(&glyph);
     // A freed glyph must not stay reachable through the caret or selection.
     for (TGlyph** p : {&Current, &ObjectSelected, &SelColumn, &SelAnchor, &SelEnd, &SelFirst, &SelLast,
                        &PrevSelColumn, &PrevSelAnchor, &PrevSelEnd, &SelCursor, &PickGlyph})
@@ -101,20 +102,20 @@ void THtmlControl::LayoutRow(TRow& row) {
     auto* column = dynamic_cast<TColumn*>(row.Parent());
     if (column == nullptr) return;
     view::LayoutRow(row);
-    if (column->LayoutLocked()) return;
-    const bool known = std::any_of(rowHints_.begin(), rowHints_.end(), [&](const TRowHint& h) { return h.row == &row; });
-    if (!known) rowHints_.push_back({&row});
+    if (column != Body.get() || column->LayoutLocked()) return;
+    // The body places its rows after the edit, knowing what each was laid out for.
+    const TColumnRows::TState state = TColumnRows::StateOf(*column, column->IndexOf(&row));
+    auto known = std::find_if(laidRows_.begin(), laidRows_.end(),
+                              [&](const TColumnRows::TLaidRow& l) { return l.Row == &row; });
+    if (known != laidRows_.end()) known->State = state;
+    else laidRows_.push_back({&row, state});
 }
 
 void THtmlControl::LayoutColumn(TColumn& column) {
     view::LayoutColumn(column);
-    rowHints_.erase(std::remove_if(rowHints_.begin(), rowHints_.end(),
-                                   [&](const TRowHint& h) { return h.row->Parent() == &column; }),
-                    rowHints_.end());
     if (&column != Body.get()) return;
-    laidOutRows_ = Body->ChildCount();
-    rowWidths_.resize(static_cast<size_t>(laidOutRows_));
-    for (int i = 0; i < laidOutRows_; ++i) rowWidths_[static_cast<size_t>(i)] = WidthCandidate(*Body, *Body->RowAt(i));
+    laidRows_.clear();
+    bodyRows_.Remember(*Body);
 }
 
 int THtmlControl::HostClientHeight() const { return host_->ClientSize().Height; }
@@ -138,35 +139,11 @@ void THtmlControl::ShowStatus(const std::string& text) { host_->ShowStatus(text)
 // ---- layout ----
 
 void THtmlControl::LayoutBody() {
-    bool whole = Body->NeedsLayout() || Body->ChildCount() != laidOutRows_ ||
-                 rowWidths_.size() != static_cast<size_t>(Body->ChildCount());
-    if (!whole) {
-        for (const TRowHint& hint : rowHints_) {
-            if (hint.row->Parent() != Body.get()) continue;
-            const int index = Body->IndexOf(hint.row);
-            if (index < 0) {
-                whole = true;
-                break;
-            }
-            int& known = rowWidths_[static_cast<size_t>(index)];
-            const int right = WidthCandidate(*Body, *hint.row);
-            // The widest row got narrower: the next widest from what each row
-            // asked for at its last layout.
-            int width = std::max(Body->Width(), right);
-            const bool shrank = right < known && known >= Body->Width();
-            known = right;
-            if (shrank) width = *std::max_element(rowWidths_.begin(), rowWidths_.end());
-            if (!ShiftRowsAfter(*Body, index, width)) {
-                whole = true;
-                break;
-            }
-        }
-    }
-    if (whole) {
+    if (!bodyRows_.Update(*Body, laidRows_)) {
         Body->SetNeedsLayout(true);
         Body->Layout();
     }
-    rowHints_.clear();
+    laidRows_.clear();
 }
 
 void THtmlControl::RelayoutFrom(TGlyph* glyph) {

@@ -17,6 +17,7 @@
 #include "document/glyph.h"
 #include "document/glyph_control.h"
 #include "document/rows.h"
+#include "view/body_layout.h"
 #include "view/caret.h"
 #include "view/command_hook.h"
 #include "view/html_host.h"
@@ -240,9 +241,6 @@ public:
     static bool ComesBefore(const document::TGlyph* a, const document::TGlyph* b);
 
 private:
-    struct TRowHint {
-        document::TRow* row;
-    };
     void ReportSize();
     void LayoutBody();
     // Lays out the outermost of the tables just inserted, with everything in them.
@@ -252,14 +250,14 @@ private:
     IHtmlHost nullHost_;
     std::unique_ptr<document::TItemResolver> pageItems_;
     std::vector<document::TGlyph*> pendingLayouts_;
-    std::vector<TRowHint> rowHints_;
+    // Body rows laid out since the body was last placed, and what the body
+    // remembers of each row for placing only what an edit changed.
+    std::vector<TColumnRows::TLaidRow> laidRows_;
+    TColumnRows bodyRows_;
     // Position counts of the body's rows (-1 unknown), so that offsets near
     // the end of a long page do not visit every glyph before them.
     int BodyRowPositions(int index) const;
     mutable std::vector<int> rowPositions_;
-    // What each body row asked of the body's width at its last layout.
-    std::vector<int> rowWidths_;
-    int laidOutRows_ = -1;
     uint16_t pendingLead_ = 0;
     friend class TControlInput;
 };

@@ -39,6 +39,20 @@ bool Meets(int top, int bottom, int rangeTop, int rangeBottom) {
 
 int IndexInColumn(const TColumn& column, const TGlyph* row) { return column.IndexOf(row); }
 
+// Whether a float of a row above row `index` reaches into [top, bottom]: a
+// row that moves past such a float breaks its lines differently.
+bool FloatsAbove(TColumn& column, int index, int top, int bottom) {
+    const auto* floats = column.FloatList();
+    if (floats == nullptr) return false;
+    for (const TGlyph* f : *floats) {
+        const TGlyph* fr = f->Parent();
+        if (fr == nullptr || IndexInColumn(column, fr) >= index) continue;
+        const int fTop = fr->Top() + f->Top();
+        if (fTop <= bottom && fTop + f->Height() >= top) return true;
+    }
+    return false;
+}
+
 // One row being broken into lines.
 class TRowBreaker {
 public:
@@ -217,6 +231,9 @@ void TRowBreaker::Run() {
         TGlyph& g = *row_.ChildAt(i);
         const TGlyph* prev = i > 0 ? row_.ChildAt(i - 1) : nullptr;
         bool forced = false;
+        // A rule is as wide as the page makes it, whatever width it had
+        // before: what follows it must not depend on earlier layouts.
+        if (IsRule(g)) g.SetBounds(g.Left(), g.Top(), RuleBox(column_, row_, g, false).Width, g.Height());
         if (!document::IsFloating(g)) {
             const bool notFirst = i != lineStart_;
             const bool afterRule = prev != nullptr && IsRule(*prev) && !EndsParagraphOrColumn(g);
@@ -246,11 +263,7 @@ void TRowBreaker::Run() {
     }
     AlignLine(lineStart_, n - 1);
     const int bottom = PlaceLine(lineStart_, n - 1, lineTop_);
-    int width = 0;
-    for (int i = 0; i < n; ++i) {
-        const TGlyph* g = row_.ChildAt(i);
-        if (!document::IsFloating(*g)) width = std::max(width, RightEdge(*g));
-    }
+    const int width = RowContentWidth(row_);
     if (column_.IsCell()) {
         row_.ContentLeft = contentLeft_ == INT32_MAX ? -1 : contentLeft_;
         row_.ContentRight = contentRight_;
@@ -264,16 +277,32 @@ void TRowBreaker::Run() {
 
 // Where a row's content ends on the right, for the column's width. Rules
 // without a width of their own take the width the column offers and so
-// never widen it.
-int ContentRightOf(const TRow& row) {
+// never widen it; a rule with its own width asks for the place it gets on
+// the page as offered, not for where an earlier, wider page put it (that
+// would let the page widen itself a little more on every layout).
+int ContentRightOf(const TColumn& column, const TRow& row) {
     int right = 0;
     for (int i = 0; i < row.ChildCount(); ++i) {
         const TGlyph* g = row.ChildAt(i);
-        if (IsRule(*g) && g->SpecifiedSize().Width <= 0) continue;
+        const TGlyph* prev = i > 0 ? row.ChildAt(i - 1) : nullptr;
+        if (g->IsReturn() && prev != nullptr && IsRule(*prev) && g->BreakKind() > document::bkEndOfParagraph) {
+            // The rules pass puts this return right after its rule.
+            const TRuleBox box = RuleBox(column, row, *prev, false);
+            right = std::max(right, box.Left + box.Width + g->Width());
+            continue;
+        }
+        if (IsRule(*g)) {
+            if (g->SpecifiedSize().Width <= 0) continue;
+            const TRuleBox box = RuleBox(column, row, *g, false);
+            right = std::max(right, box.Left + box.Width);
+            continue;
+        }
         right = std::max(right, RightEdge(*g));
     }
     return right;
 }
+
+}  // namespace
 
 bool RowStartsParagraph(const TColumn& column, int index) {
     return index == 0 || column.ChildAt(index - 1)->BreakKind() == document::bkEndOfParagraph;
@@ -288,7 +317,14 @@ int GapBefore(const TColumn& column, int index) {
                : 0;
 }
 
-}  // namespace
+int RowContentWidth(const TRow& row) {
+    int width = 0;
+    for (int i = 0; i < row.ChildCount(); ++i) {
+        const TGlyph* g = row.ChildAt(i);
+        if (!document::IsFloating(*g)) width = std::max(width, RightEdge(*g));
+    }
+    return width;
+}
 
 TLimits FloatBounds(const TColumn& column, int row, int child, int y) {
     TLimits b{column.InsetX(), column.AvailableWidth() - column.InsetX()};
@@ -382,10 +418,12 @@ void LayoutColumn(TColumn& column) {
         y += GapBefore(column, i);
         const int oldTop = row.Top();
         const bool relayout = oldTop < 0 || Meets(oldTop, oldTop + row.Height(), dirtyTop, dirtyBottom) ||
-                              Meets(y, y + row.Height(), dirtyTop, dirtyBottom);
+                              Meets(y, y + row.Height(), dirtyTop, dirtyBottom) ||
+                              (oldTop != y && (FloatsAbove(column, i, oldTop, oldTop + row.Height()) ||
+                                               FloatsAbove(column, i, y, y + row.Height())));
         row.SetBounds(row.Left(), y, row.Width(), row.Height());
         if (relayout) LayoutRowAt(column, i);
-        width = std::max(width, ContentRightOf(row) + 2 * insetX);
+        width = std::max(width, ContentRightOf(column, row) + 2 * insetX);
         for (int k = 0; k < row.ChildCount(); ++k) {
             const TGlyph* f = row.ChildAt(k);
             if (!document::IsFloating(*f)) continue;
@@ -416,65 +454,50 @@ void LayoutColumn(TColumn& column) {
     column.DirtyBottom = 0;
 }
 
-int WidthCandidate(const TColumn& column, const TRow& row) { return ContentRightOf(row) + 2 * column.InsetX(); }
+int WidthCandidate(const TColumn& column, const TRow& row) { return ContentRightOf(column, row) + 2 * column.InsetX(); }
 
-bool ShiftRowsAfter(TColumn& column, int index, int width) {
-    const auto* floats = column.FloatList();
-    if ((floats != nullptr && !floats->empty()) || column.DirtyTop >= 0 || column.NeedsLayout()) return false;
-    TRow* changed = column.RowAt(index);
-    if (changed == nullptr || changed->Top() < 0) return false;
-    int y = changed->Top() + changed->Height();
-    const int count = column.ChildCount();
-    int i = index + 1;
-    for (; i < count; ++i) {
-        TRow& row = *column.RowAt(i);
-        if (row.Top() < 0) return false;
-        y += GapBefore(column, i);
-        if (row.Top() == y) break;
-        row.SetBounds(row.Left(), y, row.Width(), row.Height());
-        y += row.Height();
-    }
-    int height = column.Height();
-    if (i == count) height = y + column.InsetY();
-    column.SetBounds(column.Left(), column.Top(), width, height);
-    SizeRulesOfRow(column, *changed);
-    return true;
-}
-
-void SizeRulesOfRow(TColumn& column, TRow& row) {
+TRuleBox RuleBox(const TColumn& column, const TRow& row, const TGlyph& rule, bool stretchToColumn) {
     const document::TGlyphControl& c = column.Control();
     const bool preview = c.MobilePreview();
     const int insetX = column.InsetX();
+    const int indent = ParagraphIndent(row);
+    int w;
+    if (column.IsCell()) {
+        w = preview ? column.Width() - 2 * insetX : column.Width() - 2 * insetX - indent - kReturnMarkWidth;
+    } else if (preview) {
+        w = c.Settings.PreviewColumns * c.Settings.PreviewCharSize - indent;
+    } else {
+        int available = column.AvailableWidth();
+        if (stretchToColumn && column.Width() > available && rule.SpecifiedSize().Height > 0)
+            available = column.Width();
+        w = available - 2 * insetX - indent;
+    }
+    w = std::max(w, 1);
+    const int given = rule.SpecifiedSize().Width;
+    int width = given;
+    if (given == 0) width = w;
+    else if (given < 0) width = static_cast<int>(int64_t{w} * -given / 100);
+    int left = (w - width) / 2 + indent;
+    if (rule.Align() == kAlignLeft) left = indent;
+    else if (rule.Align() == kAlignRight) left = w - width + indent;
+    return {left, width};
+}
+
+void SizeRulesOfRow(TColumn& column, TRow& row) {
+    bool sized = false;
     for (int k = 0; k < row.ChildCount(); ++k) {
         TGlyph& rule = *row.ChildAt(k);
         if (!IsRule(rule)) continue;
-        const int indent = ParagraphIndent(row);
-        int w;
-        if (column.IsCell()) {
-            w = preview ? column.Width() - 2 * insetX : column.Width() - 2 * insetX - indent - kReturnMarkWidth;
-        } else if (preview) {
-            w = c.Settings.PreviewColumns * c.Settings.PreviewCharSize - indent;
-        } else {
-            int available = column.AvailableWidth();
-            if (column.Width() > available && rule.SpecifiedSize().Height > 0) available = column.Width();
-            w = available - 2 * insetX - indent;
-        }
-        w = std::max(w, 1);
-        const int given = rule.SpecifiedSize().Width;
-        int width = given;
-        if (given == 0) width = w;
-        else if (given < 0) width = static_cast<int>(int64_t{w} * -given / 100);
-        int left = (w - width) / 2 + indent;
-        if (rule.Align() == kAlignLeft) left = indent;
-        else if (rule.Align() == kAlignRight) left = w - width + indent;
-        rule.SetBounds(left, rule.Top(), width, rule.Height());
+        const TRuleBox box = RuleBox(column, row, rule, true);
+        rule.SetBounds(box.Left, rule.Top(), box.Width, rule.Height());
         TGlyph* next = row.ChildAt(k + 1);
-        if (next != nullptr && next->IsReturn() && next->BreakKind() > document::bkEndOfParagraph) {
-            next->SetLeft(left + width);
-            const int right = left + width + next->Width();
-            if (right > row.Width()) row.SetBounds(row.Left(), row.Top(), right, row.Height());
-        }
+        if (next != nullptr && next->IsReturn() && next->BreakKind() > document::bkEndOfParagraph)
+            next->SetLeft(box.Left + box.Width);
+        sized = true;
     }
+    // The row's box holds its rules as they now stand, whatever their width
+    // was when the row was broken into lines.
+    if (sized) row.SetBounds(row.Left(), row.Top(), RowContentWidth(row), row.Height());
 }
 
 void SizeRules(TColumn& column) {

@@ -34,14 +34,22 @@ void LayoutRow(document::TRow& row);
 // Stacks every row of the column (relaying out those in the dirty range)
 // and sizes its rules.
 void LayoutColumn(document::TColumn& column);
-// After row `index` changed: moves the following rows only as far as
-// needed and gives the column `width` (the caller knows what its rows ask
-// for). Answers false when the column must be laid out whole instead
-// (floats, a dirty range, rows not yet placed).
-bool ShiftRowsAfter(document::TColumn& column, int index, int width);
+// Whether row `index` begins a paragraph, and the gap above it.
+bool RowStartsParagraph(const document::TColumn& column, int index);
+int GapBefore(const document::TColumn& column, int index);
 // What a row asks of its column's width: its content's right edge plus the
 // insets on both sides.
 int WidthCandidate(const document::TColumn& column, const document::TRow& row);
+// Where the rules pass puts a rule (row coordinates) and how wide it makes
+// it; `stretchToColumn` lets a rule with a height of its own span a column
+// wider than the page offers.
+struct TRuleBox {
+    int Left = 0, Width = 0;
+};
+TRuleBox RuleBox(const document::TColumn& column, const document::TRow& row, const document::TGlyph& rule,
+                 bool stretchToColumn);
+// The right edge of a row's inline content.
+int RowContentWidth(const document::TRow& row);
 // The width pass for the rules of a column (and the return that follows each).
 void SizeRules(document::TColumn& column);
 void SizeRulesOfRow(document::TColumn& column, document::TRow& row);

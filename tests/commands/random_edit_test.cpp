@@ -3,7 +3,9 @@
 // element inserts and changes, with undo and redo in between. The stored
 // stream is kept after every command; every undo must give back the stream
 // of the step before byte for byte, every redo the stream of the step
-// after, and the tree must keep its shape throughout.
+// after, and the tree must keep its shape throughout. After every step the
+// positions the edits left must equal those of a fresh load of the same
+// stream: row-by-row relayout has to agree with a whole layout.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -11,6 +13,7 @@
 
 #include "commands/command_codes.h"
 #include "commands/edit_fixture.h"
+#include "document/rows.h"
 
 namespace {
 
@@ -21,6 +24,27 @@ struct TSession {
     const char* page;
     uint32_t seed;
 };
+
+// Every placed box of the body, one line per glyph, for comparing layouts.
+void DumpBoxes(const TGlyph& g, const std::string& path, std::vector<std::string>& out) {
+    std::ostringstream line;
+    line << path << " class " << static_cast<int>(g.Class()) << " at " << g.Left() << "," << g.Top() << " size "
+         << g.Width() << "x" << g.Height();
+    if (const auto* row = dynamic_cast<const document::TRow*>(&g)) {
+        line << " lines";
+        for (int first : row->Lines) line << " " << first;
+        line << " limits " << row->LineLeft() << ".." << row->LineRight();
+    }
+    // Children first: the first difference found is the innermost.
+    for (int i = 0; i < g.ChildCount(); ++i) DumpBoxes(*g.ChildAt(i), path + "/" + std::to_string(i), out);
+    out.push_back(line.str());
+}
+
+std::vector<std::string> Boxes(const view::THtmlControl& control) {
+    std::vector<std::string> out;
+    DumpBoxes(*control.Body, "body", out);
+    return out;
+}
 
 class RandomEditTest : public EditTest, public ::testing::WithParamInterface<TSession> {
 protected:
@@ -54,6 +78,34 @@ protected:
             if (At(i)->Class() == cls) found.push_back(i);
         return found.empty() ? -1 : found[static_cast<size_t>(Pick(0, static_cast<int>(found.size()) - 1))];
     }
+    // The first box where the edited page differs from a fresh load of its
+    // stream; empty when they agree.
+    std::string LayoutMismatch() {
+        const std::string saved = page->body;
+        page->body = Stream();
+        // Its own metrics: a control keeps the font it selected last.
+        platform::TFixedMetrics freshMetrics;
+        view::THtmlControl fresh(freshMetrics);
+        fresh.Factory = &factory;
+        fresh.LoadPage(page->Id());
+        page->body = saved;
+        const auto edited = Boxes(C());
+        const auto loaded = Boxes(fresh);
+        std::string rows;
+        for (int i = 0; i < Rows(); ++i) {
+            const auto& row = Row(i);
+            const auto& other = *fresh.Body->RowAt(i);
+            rows += "\nrow " + std::to_string(i) + " (" + std::to_string(row.ParagraphType()) + " " +
+                    std::to_string(row.StoredAlign()) + " " + std::to_string(row.ListLevel()) + "; loaded " +
+                    std::to_string(other.ParagraphType()) + " " + std::to_string(other.StoredAlign()) + " " +
+                    std::to_string(other.ListLevel()) + "): " + RowText(i);
+        }
+        for (size_t i = 0; i < std::min(edited.size(), loaded.size()); ++i)
+            if (edited[i] != loaded[i]) return "edited " + edited[i] + "\nloaded " + loaded[i] + rows;
+        if (edited.size() != loaded.size()) return "box counts differ" + rows;
+        return {};
+    }
+
     std::string RandomWord() {
         static const char* const words[] = {"a", "top", "bottom", "x1", "sec", "日本"};
         return Sjis(words[Pick(0, 5)]);
@@ -85,7 +137,9 @@ protected:
 
     void Step() {
         TCommandParams p;
-        switch (Pick(0, 19)) {
+        const int kind = Pick(0, 19);
+        log << "/" << kind;
+        switch (kind) {
             case 0:
             case 1:
                 RandomSelection(Chance(80) ? 0 : 4);
@@ -215,11 +269,14 @@ TEST_P(RandomEditTest, UndoAndRedoReplayEveryStoredStream) {
     streams.push_back(Stream());
     log << session.page << " seed " << session.seed << ":";
     for (int step = 0; step < 120; ++step) {
+        log << " #" << step;
         SCOPED_TRACE(log.str());
         Step();
         if (HasFatalFailure()) return;
         const auto faults = TreeFaults();
         ASSERT_TRUE(faults.empty()) << faults.front();
+        const std::string mismatch = LayoutMismatch();
+        ASSERT_TRUE(mismatch.empty()) << log.str() << "\n" << mismatch;
     }
     SCOPED_TRACE(log.str());
     // The history bound must not have dropped anything on pages this small.

@@ -79,9 +79,9 @@ TEST_F(LayoutTest, RulesStandOnLinesOfTheirOwn) {
          "  0: 0-16 ab\n"
          "  17: 0-180 [hr 0,17 180x18]\n"
          "  35: 0-32 cd<end>\n"},
-        {"half width at the left, the line break placed after it",
+        {"half width at the left, the line break placed after it (and the body holding it there)",
          [](TPageBuilder& p) { p.Text("ab").Rule(1, -50, 0).Break().Text("cd").End(); }, 216,
-         "body 52x98\n"
+         "body 126x98\n"
          "row 0 top 15 height 51\n"
          "  0: 0-16 ab\n"
          "  17: 0-90 [hr 0,17 90x18]\n"

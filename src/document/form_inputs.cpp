@@ -58,6 +58,12 @@ void Raised(platform::ICanvas& canvas, const platform::TRect& r) {
     canvas.Line(r.left, r.bottom - 1, r.right, r.bottom - 1, kBlack);
 }
 
+// Clipping to a part of a control never reaches beyond the area being painted.
+platform::TRect Within(const TGlyph& g, const platform::TRect& r) {
+    const platform::TRect& v = g.Control().ViewRect;
+    return {std::max(r.left, v.left), std::max(r.top, v.top), std::min(r.right, v.right), std::min(r.bottom, v.bottom)};
+}
+
 template <typename Record>
 Record* NextRecord(commands::TCbrdList& list) {
     return dynamic_cast<Record*>(list.Next());
@@ -213,9 +219,9 @@ void TInputText::PaintControl(platform::ICanvas& canvas, const platform::TRect& 
     Sunken(canvas, r);
     std::string shown = value_;
     if (password_) shown.assign(static_cast<size_t>(CharCount(value_)), '*');
-    canvas.SetClip(r);
+    canvas.SetClip(Within(*this, r));
     TextIn(canvas, *this, r.left + 3, r.top + 3, shown);
-    canvas.SetClip({});
+    canvas.SetClip(Control().ViewRect);  // back to the area being painted
 }
 
 void TInputText::EditProperties() { Control().EditProperties(*this); }
@@ -273,7 +279,7 @@ void TInputTexts::PaintControl(platform::ICanvas& canvas, const platform::TRect&
     // The scroll bar on the right.
     const platform::TRect bar{r.right - kCharHeight - 2, r.top + 2, r.right - 2, r.bottom - 2};
     Raised(canvas, bar);
-    canvas.SetClip({r.left, r.top, bar.left, r.bottom});
+    canvas.SetClip(Within(*this, {r.left, r.top, bar.left, r.bottom}));
     size_t at = 0;
     int y = r.top + 3;
     while (at <= text_.size() && y < r.bottom) {
@@ -283,7 +289,7 @@ void TInputTexts::PaintControl(platform::ICanvas& canvas, const platform::TRect&
         y += kCharHeight;
         at = end + 2;
     }
-    canvas.SetClip({});
+    canvas.SetClip(Control().ViewRect);  // back to the area being painted
 }
 
 void TInputTexts::EditProperties() { Control().EditProperties(*this); }
@@ -406,14 +412,14 @@ void TInputSelect::PaintControl(platform::ICanvas& canvas, const platform::TRect
     Sunken(canvas, r);
     const platform::TRect button{r.right - kCharHeight - 2, r.top + 2, r.right - 2, r.bottom - 2};
     Raised(canvas, button);
-    canvas.SetClip({r.left, r.top, button.left, r.bottom});
+    canvas.SetClip(Within(*this, {r.left, r.top, button.left, r.bottom}));
     int y = r.top + 2;
     for (const TSelectOption& o : DecodeOptions(options_)) {
         if (y >= r.bottom) break;
         TextIn(canvas, *this, r.left + 3, y, o.Text);
         y += kCharHeight;
     }
-    canvas.SetClip({});
+    canvas.SetClip(Control().ViewRect);  // back to the area being painted
 }
 
 void TInputSelect::EditProperties() { Control().EditProperties(*this); }
@@ -470,9 +476,9 @@ TSize TInputButton::ControlSize() const {
 
 void TInputButton::PaintControl(platform::ICanvas& canvas, const platform::TRect& r) const {
     Raised(canvas, r);
-    canvas.SetClip(r);
+    canvas.SetClip(Within(*this, r));
     TextIn(canvas, *this, r.left + 6, r.top + 6, ShownCaption());
-    canvas.SetClip({});
+    canvas.SetClip(Control().ViewRect);  // back to the area being painted
 }
 
 void TInputButton::EditProperties() { Control().EditProperties(*this); }

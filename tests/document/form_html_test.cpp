@@ -236,3 +236,39 @@ TEST_F(FormHtmlTest, RecordsCarryEveryField) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormHtmlTest, ControlsPaintWithinTheirBoxAndGiveTheClipBack) {
+    auto& text = Place<TInputText>();
+    text.SetFieldValue("pw");
+    text.SetIsPassword(true);
+    auto& select = Place<TInputSelect>();
+    select.SetFieldValue(EncodeOptions({{"one", "1", false}}));
+    Place<TInputButton>().SetFieldValue("go");
+    platform::TFixedCanvas canvas;
+    control.SetCanvas(&canvas);
+    control.ViewRect = {0, 0, 300, 200};
+    Row(0).Paint();
+    control.SetCanvas(nullptr);
+    const std::string dump = canvas.Dump();
+    // A password shows stars, never its value.
+    EXPECT_NE(dump.find(" **\n"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("pw"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("one"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("go"), std::string::npos) << dump;
+    // Every clip to a control's part is followed by the painted area again.
+    size_t at = 0;
+    int clips = 0;
+    while ((at = dump.find("SetClip ", at)) != std::string::npos) {
+        const size_t end = dump.find('\n', at);
+        const std::string line = dump.substr(at, end - at);
+        if (++clips % 2 == 0) {
+            EXPECT_EQ(line, "SetClip 0,0,300,200");
+        }
+        at = end;
+    }
+    EXPECT_EQ(clips, 6);
+}
+
+}  // namespace

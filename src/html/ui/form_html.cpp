@@ -343,6 +343,34 @@ void TFormHtml::OpenLinkTarget() {
     if (target && !link.Anchor.empty()) target->GoToMark(link.Anchor);
 }
 
+bool TFormHtml::DropFiles(const std::vector<std::string>& paths, const QPoint& controlPoint) {
+    view::THtmlControl& control = box_->Control();
+    project::TItemPage* page = Page();
+    if (retired_ || frameMode_ || paths.empty() || !page || control.FrameContent) return false;
+    const std::string& path = paths.front();
+    if (project::KindOfName(path, common::FileExists(path)) != project::TItemKind::Image) return false;
+    host_.factory->BeginIntake();
+    project::TIntakeAnswer answer = project::TIntakeAnswer::Ask;
+    project::TItem* image = nullptr;
+    try {
+        image = host_.factory->TakeFile(page->Parent(), common::ExtractFilePath(path), path,
+                                        project::TItemKind::Image, answer);
+    } catch (const std::exception& e) {
+        platform::Services().questions->Warn(e.what());
+    }
+    if (!image) return false;
+    const int32_t imageId = image->Id();
+    if (host_.itemsChanged) host_.itemsChanged();
+    window()->raise();
+    control.CollapseSelection();
+    control.ObjectSelected = nullptr;
+    if (document::TGlyph* at = control.HitTest({controlPoint.x(), controlPoint.y()}, false, true, false))
+        control.SetCurrent(at);
+    commands::TCommandParams params;
+    params.Value = imageId;
+    return Execute(commands::cmInputImg, params);
+}
+
 bool TFormHtml::GoToMark(const std::string& name) {
     const bool found = box_->Control().GoToMark(name);
     if (found) UpdateCommandStates();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "html/ui/page_command_states.h"
 
@@ -47,6 +48,8 @@ struct TPageWindowHost {
     std::function<void()> statesChanged;
     // "ﾘﾝｸ先を開く": the page window of another page, opened or brought up.
     std::function<TFormHtml*(int32_t pageId)> openPage;
+    // Items were added (the file list shows them).
+    std::function<void()> itemsChanged;
     // "ﾌｧｲﾙﾘｽﾄ参照": show and select the item in the file list.
     std::function<void(int32_t itemId)> selectInList;
     // The context menu of the page at a point of the editor.
@@ -115,6 +118,10 @@ public:
     void WriteHtml();
     // "ﾘﾝｸ先を開く(&L)".
     void OpenLinkTarget();
+    // Files dropped from the desktop at a point of the editor (control
+    // coordinates): an image file becomes an image item beside the page
+    // and is inserted there. Answers whether an image went in.
+    bool DropFiles(const std::vector<std::string>& paths, const QPoint& controlPoint);
     // Places the caret at an anchor of the page; false when there is none.
     bool GoToMark(const std::string& name);
     // Captions of the undo and redo items: their own text up to the first

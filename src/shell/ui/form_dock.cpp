@@ -3,6 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QUrl>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -83,6 +88,7 @@ TFormDock::TFormDock(QWidget* parent) : QMainWindow(parent) {
     tabs_->setDocumentMode(true);
     setCentralWidget(tabs_);
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { TabChanged(); });
+    setAcceptDrops(true);
     menus_ = new TPageMenus(this, [this](int command) { RunCommand(command); });
     resize(640, 480);
 }
@@ -166,6 +172,9 @@ TFormHtml* TFormDock::NewPageWindow() {
         list->show();
         list->raise();
         list->activateWindow();
+    };
+    host.itemsChanged = [this] {
+        if (main_ && main_->ListWindow()) main_->ListWindow()->RefreshView();
     };
     host.contextMenu = [this](const QPoint& global) { ContextMenu()->popup(global); };
     host.outputOptions = [] {
@@ -421,6 +430,26 @@ void TFormDock::UpdateEditButtons() {
     for (int index : {10, 11, 12, 13, 14}) {
         if (QAction* button = main_->EditButton(index)) button->setEnabled(window && window->States().Enabled(index));
     }
+}
+
+void TFormDock::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls() && ActivePageWindow()) event->acceptProposedAction();
+}
+
+// Dropped files go to the active page with the point in its editor's
+// coordinates; their names are taken whole, however long.
+void TFormDock::dropEvent(QDropEvent* event) {
+    TFormHtml* window = ActivePageWindow();
+    if (!window) return;
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths.push_back(platform::qt::ToUtf8(url.toLocalFile()));
+    if (paths.empty()) return;
+    event->acceptProposedAction();
+    view::ui::THtmlView* box = window->Box();
+    const QPoint inView = box->viewport()->mapFrom(this, event->position().toPoint());
+    const QPoint inControl(inView.x() + box->horizontalScrollBar()->value(), inView.y() + box->verticalScrollBar()->value());
+    window->DropFiles(paths, inControl);
 }
 
 void TFormDock::changeEvent(QEvent* event) {

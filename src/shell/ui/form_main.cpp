@@ -366,6 +366,13 @@ void TFormMain::ApplyShortcuts(bool all) {
     if (dock_) dock_->ApplyShortcuts();
 }
 
+void TFormMain::SetWorkingWindow(QWidget* window) {
+    workingWindow_ = window;
+    if (window && window == dock_) return;  // the dock window sets them from its page
+    for (int index : {10, 11})
+        if (QAction* button = EditButton(index)) button->setEnabled(false);
+}
+
 QAction* TFormMain::EditButton(int index) const {
     auto it = editButtons_.find(index);
     return it == editButtons_.end() ? nullptr : it->second;
@@ -407,6 +414,8 @@ void TFormMain::AdoptWindows(TFormList* list, TFormDock* dock) {
     // The page menus stand between "表示" and "ｳｨﾝﾄﾞｳ".
     for (QMenu* menu : dock_->PageMenus()) menuBar()->insertMenu(windowMenu_->menuAction(), menu);
     dock_->SetMainWindow(this);
+    // A new page display size lays every open page out again.
+    connect(this, &TFormMain::pageDisplayChanged, dock_, &TFormDock::ReloadAllPages);
     PagesChanged();
 }
 

@@ -64,7 +64,9 @@ public:
     QAction* EditButton(int index) const;
     // The file-list or dock window, whichever the user worked in last
     // (none before either was activated).
-    void SetWorkingWindow(QWidget* window) { workingWindow_ = window; }
+    // Undo and redo act on pages only: they are off while another window
+    // was used last.
+    void SetWorkingWindow(QWidget* window);
 
     // The project the reference windows search, and its link runs.
     void SetReferenceSource(project::TItemFactory* factory, project::TLinkMaintenance* links) {

@@ -254,6 +254,31 @@ TEST_F(FormHtmlTest, LinkMaintenanceKeepsTheOpenPagesEdit) {
     EXPECT_EQ(StoredText(*site.index), "Qabcx");
 }
 
+// "HTML出力": one file where the save dialog says (with "FtpHtmlOnly"),
+// else the page with its files into a chosen folder.
+TEST_F(FormHtmlTest, HtmlOutputWritesTheOpenPage) {
+    TPageWindowHost host;
+    bool htmlOnly = true;
+    host.ftpHtmlOnly = [&htmlOnly] { return htmlOnly; };
+    auto window = Open(site.index, host);
+    Type(*window, "W");
+    const std::string file = dir.file("single.html");
+    services.questions.Reply(file);
+    window->RunMenuCommand(kCmdHtmlOutput);
+    ASSERT_TRUE(common::FileExists(file));
+    EXPECT_NE(common::ReadFileBytes(file)->find("Wabc"), std::string::npos);
+    EXPECT_EQ(services.questions.Asked().back().kind, platform::TScriptedQuestions::TKind::PickSaveFile);
+    EXPECT_EQ(services.questions.Asked().back().filter, "HTMLﾌｧｲﾙ (*.htm; *.html)|*.htm;*.html");
+
+    htmlOnly = false;
+    const std::string folder = dir.path() + "/export";
+    std::filesystem::create_directories(folder);
+    services.questions.Reply(folder);
+    window->RunMenuCommand(kCmdHtmlOutput);
+    EXPECT_TRUE(common::FileExists(folder + "/index.html"));
+    EXPECT_TRUE(common::FileExists(folder + "/next.html")) << "the linked page comes along";
+}
+
 // ---------------------------------------------------------------- view tabs
 
 TEST_F(FormHtmlTest, PreviewNeedsTheOutputFolder) {

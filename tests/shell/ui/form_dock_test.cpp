@@ -7,7 +7,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QDropEvent>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
+#include <algorithm>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -24,6 +28,7 @@
 #include "shell/ui/page_storing_session.h"
 #include "support/temp_dir.h"
 #include "view/html_control.h"
+#include "view/ui/html_view.h"
 
 namespace shell::ui {
 namespace {
@@ -240,6 +245,44 @@ TEST_F(FormDockTest, StatusPanelsAndProgress) {
     EXPECT_EQ(dock->DockProgress(), 100);
     main->SetProgress(0);
     EXPECT_EQ(dock->DockProgress(), 0);
+}
+
+// An image file dropped on the page window becomes an image item beside
+// the page and goes into the page; its path is taken whole, far beyond the
+// 260 characters of the old file-name buffers.
+TEST_F(FormDockTest, DroppedImageFileIsTakenInAndInserted) {
+    std::string folder = "pictures";
+    while (folder.size() < 300) folder += "/a_rather_long_folder_name_of_forty_chars";
+    // A 1x1 GIF.
+    const std::string gif("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 13);
+    const std::string path = dir.write(folder + "/photo.gif", gif);
+    ASSERT_GT(path.size(), 300u);
+    TFormHtml* page = main->OpenPage(site.index->Id());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    const QPoint at = page->Box()->viewport()->mapTo(dock, QPoint(2, 2));
+    // A drop follows the drag entering the window.
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dock, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dock, &drop);
+
+    project::TItem* image = site.factory.FindChild(site.home, "photo.gif");
+    ASSERT_NE(image, nullptr) << "no image item beside the page";
+    EXPECT_EQ(image->GetSourcePath(), path);
+    std::vector<int32_t> used;
+    page->Control().CollectItems(used);
+    EXPECT_NE(std::find(used.begin(), used.end(), image->Id()), used.end()) << "the image is not in the page";
+    EXPECT_TRUE(page->States().Enabled(html::ui::kCmdUndo));
+
+    // Anything but an image is left alone.
+    const std::string text = dir.write("notes.txt", "x");
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(text))});
+    QDragEnterEvent enterOther(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dock, &enterOther);
+    QDropEvent other(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dock, &other);
+    EXPECT_EQ(site.factory.FindChild(site.home, "notes.txt"), nullptr);
 }
 
 // Saving the project first writes what the open pages show.

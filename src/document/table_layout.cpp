@@ -115,11 +115,15 @@ int TTable::TableWidthFor(const TGlyph* cell) const {
         const TGlyph* enclosing = EnclosingCell();
         if (enclosing != nullptr) {
             room = enclosing->TableWidthFor(this) - (row != nullptr ? row->LineLeft() : 0);
-        } else if (row != nullptr && row->LineRight() > row->LineLeft()) {
-            room = row->LineRight() - row->LineLeft();
         } else {
-            const TGlyph* column = row != nullptr ? row->Parent() : nullptr;
+            // The column's width; the row's limits only where floats narrow
+            // it (they are those of the row's last layout, which a new
+            // window width has not made yet).
+            TGlyph* column = row != nullptr ? row->Parent() : nullptr;
             room = column != nullptr ? column->AvailableWidth() - 2 * column->InsetX() : 0;
+            const auto* floats = column != nullptr ? column->FloatList() : nullptr;
+            if (floats != nullptr && !floats->empty() && row->LineRight() > row->LineLeft())
+                room = std::min<int64_t>(room, row->LineRight() - row->LineLeft());
         }
         if (enclosing == nullptr && row != nullptr) room -= int64_t{std::max(row->ListLevel(), 0)} * 40;
         if (width_ < 0) w = room * -int64_t{width_} / 100;

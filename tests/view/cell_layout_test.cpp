@@ -214,3 +214,24 @@ TEST_F(CellLayoutTest, TypingInACellWidensItsColumnAndTheTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CellLayoutTest, AFullWidthTableFollowsTheWindow) {
+    TPageBuilder b;
+    b.Head().Text("x");
+    TableRecord(b, -100);
+    for (bool first : {true, false}) {
+        CellRecord(b, first);
+        CellText(b, "ab");
+    }
+    b.End();
+    control->LoadFromStream(b.Stream());
+    for (int width : {600, 300, 800, 800, 400}) {
+        control->SetViewWidth(width);
+        const int room = control->Body->AvailableWidth() - 2 * control->Body->InsetX();
+        EXPECT_EQ(TableAt(0, 1).Width(), room) << "window " << width;
+    }
+}
+
+}  // namespace

@@ -272,3 +272,34 @@ TEST_F(FormHtmlTest, ControlsPaintWithinTheirBoxAndGiveTheClipBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormHtmlTest, PreviewSizesAreCharacterCells) {
+    control.Settings.TargetMode = 2;
+    control.Settings.PreviewCharSize = 12;
+    control.Settings.PreviewColumns = 8;
+    ASSERT_TRUE(control.MobilePreview());
+    const int line = 12 + 12 / 6;
+    auto& text = Place<TInputText>();
+    EXPECT_EQ(text.Width(), 12 * (7 + 1)) << "the characters left on the line: 8 - 1";
+    EXPECT_EQ(text.Height(), line);
+    text.SetFieldSize(3);
+    EXPECT_EQ(text.Width(), 12 * 4);
+    auto& area = Place<TInputTexts>();
+    area.SetRowCount(3);
+    EXPECT_EQ(area.Height(), 3 * line);
+    auto& submit = Place<TInputButton>();
+    // An empty caption reads as the browser's "送信" (four bytes).
+    EXPECT_EQ(submit.ShownCaption(), std::string("\x91\x97\x90\x4D"));
+    EXPECT_EQ(submit.Width(), 3 * 12);
+    submit.SetButtonKind(1);
+    EXPECT_EQ(submit.ShownCaption(), std::string("\x83\x4E\x83\x8A\x83\x41"));
+    auto& check = Place<TInputCheck>();
+    EXPECT_EQ(check.Width(), 12);
+    EXPECT_EQ(check.Height(), line);
+    control.Settings.TargetMode = 0;
+    EXPECT_EQ(submit.ShownCaption(), "") << "ordinary pages show the caption as stored";
+}
+
+}  // namespace

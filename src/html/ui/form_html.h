@@ -90,6 +90,9 @@ public:
     void UpdateCommandStates();
     const TPageCommandStates& States() const { return states_; }
     TPageSituation Situation() const;
+    // What the status bar's third panel shows: the link at the caret as
+    // HTML ("HREF=\"next.html#sec\""), empty without one.
+    std::string LinkDescription() const;
 
     // The view tabs: 0 edit, 1 preview of the output file, 2 the address.
     int ViewTab() const;

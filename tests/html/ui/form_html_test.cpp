@@ -159,8 +159,10 @@ TEST_F(FormHtmlTest, StatesFollowTheControl) {
     EXPECT_FALSE(window->States().Enabled(kCmdCopy));
     // The caret before "a": no link; before "x": a link to a page.
     EXPECT_FALSE(window->States().Enabled(61));
+    EXPECT_EQ(window->LinkDescription(), "");
     window->Control().SetCurrent(window->Control().GlyphAtOffset(4));
     EXPECT_TRUE(window->States().Enabled(61));
+    EXPECT_EQ(window->LinkDescription(), "HREF=\"next.html#sec\"");
 }
 
 TEST_F(FormHtmlTest, MenuCommandsChangeThePageAndUndoTakesThemBack) {

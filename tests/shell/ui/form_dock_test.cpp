@@ -245,6 +245,12 @@ TEST_F(FormDockTest, StatusPanelsAndProgress) {
     EXPECT_EQ(dock->DockProgress(), 100);
     main->SetProgress(0);
     EXPECT_EQ(dock->DockProgress(), 0);
+    // The third panel names the link at the caret.
+    TFormHtml* page = main->OpenPage(site.index->Id());
+    page->Control().SetCurrent(page->Control().GlyphAtOffset(4));
+    EXPECT_EQ(dock->StatusText(2), "HREF=\"next.html#sec\"");
+    page->Control().SetCurrent(page->Control().GlyphAtOffset(1));
+    EXPECT_EQ(dock->StatusText(2), "");
 }
 
 // An image file dropped on the page window becomes an image item beside

@@ -47,6 +47,10 @@ public:
     void GiveAlt(int32_t id, const std::string& alt);
 
 private:
+    // The file `utf8` (relative) names below `directory`, when it exists
+    // inside the folder being imported.
+    std::optional<std::string> ExistingFile(const std::string& utf8, const std::string& directory) const;
+
     project::TItemFactory* factory_;
     project::TItem* owner_;
     TImportScope& scope_;

@@ -1,6 +1,8 @@
 #include "html/tag_text.h"
 
 #include <cstring>
+#include <list>
+#include <optional>
 
 #include "common/codepage.h"
 
@@ -334,41 +336,56 @@ void RegroupTableSections(std::vector<std::string>& tokens) {
     // Without sections every table keeps its order.
     if (!anySection) return;
 
-    std::vector<std::string> groups[3];
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        if (!StartsWithNoCase(tokens[i], "<TABLE")) continue;
-        size_t end = i + 1;
-        int depth = 0;
-        for (; end < tokens.size(); ++end) {
-            if (StartsWithNoCase(tokens[end], "<TABLE")) {
-                ++depth;
-            } else if (StartsWithNoCase(tokens[end], "</TABLE")) {
-                if (depth == 0) break;
-                --depth;
-            }
-        }
-        size_t last = end < tokens.size() ? end : tokens.size() - 1;
-        if (last <= i) continue;
-        for (auto& g : groups) g.clear();
+    // One pass with a stack of open tables. A table's tokens collect in the
+    // groups of its sections (head, body, foot); a nested table is one piece
+    // of the group it starts in, spliced in when it closes, so deep nesting
+    // costs no more than flat text. An unclosed table ends at the page's
+    // end, whose last token stays last.
+    using TPiece = std::list<size_t>;
+    struct TOpenTable {
+        TPiece groups[3];
         int group = 0;
-        depth = 0;
-        for (size_t k = i + 1; k < last; ++k) {
-            std::string& t = tokens[k];
-            if (depth == 0 && t.size() > 5 && t[0] == '<') {
-                if (StartsWithNoCase(t, "<THEAD")) group = 0;
-                else if (StartsWithNoCase(t, "<TBODY")) group = 1;
-                else if (StartsWithNoCase(t, "<TFOOT")) group = 2;
-            }
-            if (StartsWithNoCase(t, "<TABLE")) ++depth;
-            else if (StartsWithNoCase(t, "</TABLE") && depth > 0) --depth;
-            groups[group].push_back(std::move(t));
+    };
+    std::vector<TOpenTable> open;
+    TPiece output;
+    auto sink = [&]() -> TPiece& { return open.empty() ? output : open.back().groups[open.back().group]; };
+    auto closeTable = [&](std::optional<size_t> closer) {
+        TOpenTable table = std::move(open.back());
+        open.pop_back();
+        TPiece joined;
+        for (TPiece& g : table.groups) joined.splice(joined.end(), g);
+        if (closer) joined.push_back(*closer);
+        TPiece& into = sink();
+        into.splice(into.end(), joined);
+    };
+    const size_t count = tokens.size();
+    for (size_t k = 0; k < count; ++k) {
+        const std::string& t = tokens[k];
+        const bool last = k + 1 == count;
+        if (StartsWithNoCase(t, "</TABLE") && !open.empty()) {
+            closeTable(k);
+            continue;
         }
-        groups[2].push_back(std::move(tokens[last]));
-        size_t w = i + 1;
-        for (auto& g : groups) {
-            for (std::string& t : g) tokens[w++] = std::move(t);
+        if (last && !open.empty() && !StartsWithNoCase(t, "<TABLE")) {
+            while (!open.empty()) closeTable(std::nullopt);
+            output.push_back(k);
+            break;
         }
+        if (!open.empty() && t.size() > 5 && t[0] == '<') {
+            int& group = open.back().group;
+            if (StartsWithNoCase(t, "<THEAD")) group = 0;
+            else if (StartsWithNoCase(t, "<TBODY")) group = 1;
+            else if (StartsWithNoCase(t, "<TFOOT")) group = 2;
+        }
+        sink().push_back(k);
+        if (StartsWithNoCase(t, "<TABLE")) open.emplace_back();
     }
+    while (!open.empty()) closeTable(std::nullopt);
+
+    std::vector<std::string> reordered;
+    reordered.reserve(count);
+    for (size_t index : output) reordered.push_back(std::move(tokens[index]));
+    tokens = std::move(reordered);
 }
 
 }  // namespace html

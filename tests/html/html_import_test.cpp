@@ -134,6 +134,42 @@ TEST_F(ImportTest, ReferencedFilesBecomeItemsAndOutsideOnesAddresses) {
     EXPECT_TRUE(code->InUrlTree());
 }
 
+TEST_F(ImportTest, EscapedSourcesNameTheirFiles) {
+    dir.write("site/my pic.gif", "GIF89a");
+    dir.write("site/写真.gif", "GIF89a");
+    dir.write("site/100%.gif", "GIF89a");
+    struct TCase {
+        const char* src;
+        const char* name;  // of the item the reference becomes
+        bool file;         // a file item (else an address item)
+    };
+    const TCase cases[] = {
+        {"my%20pic.gif", "my pic.gif", true},
+        {"my%20PIC.GIF", "my pic.gif", true},        // case-insensitive after decoding
+        {"%8E%CA%90%5E.gif", "写真.gif", true},        // Shift_JIS bytes escaped
+        {"%E5%86%99%E7%9C%9F.gif", "写真.gif", true},  // UTF-8 bytes escaped
+        {"100%.gif", "100%.gif", true},              // a lone "%" stays as written
+        {"my%00pic.gif", "my%00pic.gif", false},     // a NUL names no file
+        {"..%2F..%2Fetc%2Fhosts", "..%2F..%2Fetc%2Fhosts", false},  // still inside the folder only
+    };
+    std::string html = "<HTML><BODY>";
+    for (const TCase& c : cases) html += std::string("<IMG SRC=\"") + c.src + "\">";
+    Write("site/page.html", html + "</BODY></HTML>");
+    html::TDropResult result = Drop({"site/page.html"});
+    EXPECT_EQ(result.failed, 0);
+    auto body = Body(Named(factory, "page.html"));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].src);
+        const TCbrdImg* img = First<TCbrdImg>(*body, 2, static_cast<int>(i));
+        ASSERT_NE(img, nullptr);
+        TItem* item = factory.ItemById(img->ItemId);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->InUrlTree(), !cases[i].file);
+        if (cases[i].file) EXPECT_EQ(item->Name(), Sjis(cases[i].name));
+        else EXPECT_EQ(item->UrlField(), cases[i].src);
+    }
+}
+
 TEST_F(ImportTest, AFolderOfPagesLinksByItemId) {
     dir.write("site/img/logo.png", "\x89PNG");
     Write("site/index.html",

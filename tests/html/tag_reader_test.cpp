@@ -72,9 +72,34 @@ const TTokenCase kTokenCases[] = {
       "<TR>", "<TD>", "n", "</TD>", "</TR>", "</TABLE>", "</TD>", "</TR>", "</TABLE>"}},
     {"an unclosed table section still ends at the page's end", "<TABLE><TFOOT>f<TBODY>b",
      {"<TABLE>", "<TBODY>", "<TFOOT>", "f", "b"}},
+    {"unclosed tables inside unclosed tables regroup their own sections",
+     "<TABLE><TFOOT>f<TABLE><TFOOT>g<TBODY>b",
+     {"<TABLE>", "<TFOOT>", "f", "<TABLE>", "<TBODY>", "<TFOOT>", "g", "b"}},
+    {"sections after a closed nested table belong to the outer one",
+     "<TABLE><TFOOT><TABLE><TBODY>n</TABLE>f<TBODY>b</TABLE>x",
+     {"<TABLE>", "<TBODY>", "b", "<TFOOT>", "<TABLE>", "<TBODY>", "n", "</TABLE>", "f", "</TABLE>", "x"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Reader, TokenTable, ::testing::ValuesIn(kTokenCases));
+
+TEST(Reader, DeeplyNestedUnclosedTablesKeepEveryToken) {
+    // Each level: its body first (holding the next level), then its foot;
+    // the page's last token stays last. Regrouping is one pass, so this
+    // depth reads as quickly as a flat page of the same size.
+    constexpr int kDepth = 40000;
+    std::string page;
+    for (int i = 0; i < kDepth; ++i) page += "<TABLE><TFOOT>f<TBODY>b";
+    const std::vector<std::string> tokens = TokensOf(page);
+    ASSERT_EQ(tokens.size(), static_cast<size_t>(kDepth) * 5);
+    for (size_t level = 0; level + 1 < static_cast<size_t>(kDepth); ++level) {
+        ASSERT_EQ(tokens[level * 3], "<TABLE>") << level;
+        ASSERT_EQ(tokens[level * 3 + 1], "<TBODY>") << level;
+    }
+    EXPECT_EQ(tokens[static_cast<size_t>(kDepth) * 3 - 3], "<TABLE>");
+    EXPECT_EQ(tokens[static_cast<size_t>(kDepth) * 3 - 2], "<TBODY>");
+    EXPECT_EQ(tokens[static_cast<size_t>(kDepth) * 3 - 1], "<TFOOT>");
+    EXPECT_EQ(tokens.back(), "b");
+}
 
 TEST(RawBlocks, ScriptsCommentsAndStylesAreOneTokenEach) {
     auto tokens = TokensOf("<script type=x>if (a<b) {}</script><!-- c\r\nd --><style>p{}</style>x");

@@ -59,6 +59,8 @@ public:
     int MaxWidth() const override { return maxWidth_; }
     void SetMaxWidth(int w) override { maxWidth_ = w; }
     int BoxWidth = 0, BoxHeight = 0;
+    // The table's slot where the cell was last found.
+    mutable int SlotHint = 0;
     int RowOffset = 0;
     bool ContainsPoint(TPoint p) const override;
     int TableWidthFor(const TGlyph* table) const override;

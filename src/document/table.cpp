@@ -119,8 +119,15 @@ TGlyph* TTable::LastChild() const {
 
 int TTable::IndexOf(const TGlyph* child) const {
     if (child == nullptr || child->Parent() != this) return -1;
+    // Where the cell was found last, first: the grid changes seldom.
+    const auto* cell = static_cast<const TCell*>(child);
+    const size_t hint = static_cast<size_t>(cell->SlotHint);
+    if (hint < cells_.size() && cells_[hint].get() == child) return cell->SlotHint;
     for (size_t i = 0; i < cells_.size(); ++i)
-        if (cells_[i].get() == child) return static_cast<int>(i);
+        if (cells_[i].get() == child) {
+            cell->SlotHint = static_cast<int>(i);
+            return cell->SlotHint;
+        }
     return -1;
 }
 

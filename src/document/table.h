@@ -15,6 +15,8 @@
 
 namespace document {
 
+class TCellWidthList;
+
 // A rectangle of grid positions: columns Left..Right-1, rows Top..Bottom-1.
 struct TGridBlock {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
@@ -168,7 +170,8 @@ private:
     void Changed();
     void FloatingChanged(bool wasFloat);
     void AdoptCell(TCell& cell);
-    std::vector<int> SpanWidths() const;
+    // Every cell's entry: its reported width, content widths and padding.
+    void FillWidthList(TCellWidthList& list) const;
     void ComputeRowHeights();
     int64_t SlotOf(int col, int row) const { return int64_t{row} * colCount_ + col; }
     bool InGrid(int col, int row) const;

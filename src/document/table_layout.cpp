@@ -1,5 +1,6 @@
 // Table widths, layout, painting and hit testing.
 #include <algorithm>
+#include <unordered_map>
 
 #include "document/glyph_control.h"
 #include "document/rows.h"
@@ -48,20 +49,29 @@ void TTable::SetAvailableWidthQuiet(int w) {
 
 // ---- widths ----
 
+void TTable::FillWidthList(TCellWidthList& list) const {
+    // Cells of one grid column report the width of the topmost one with the
+    // same span; one pass from the top finds it for all of them.
+    std::unordered_map<int64_t, int> topWidth;
+    const int rows = RowCount();
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < colCount_; ++c)
+            if (const TCell* cell = Cell(c, r)) {
+                const int64_t key = int64_t{c} * (kMaxColSpan + 1) + cell->ColSpan();
+                const int width = topWidth.try_emplace(key, cell->StoredWidth()).first->second;
+                const int span = std::min(cell->ColSpan(), colCount_ - c);
+                list.SetSpecified(c, span, width);
+                list.SetMin(c, span, cell->MinWidth());
+                list.SetMax(c, span, cell->MaxWidth() + list.Padding2);
+            }
+}
+
 int TTable::MinWidth() const {
     TCellWidthList list;
     list.Available = 0;
     list.Padding2 = 2 * std::max(padding_, 0);
     list.Spacing2 = 2 * spacing_;
-    const int rows = RowCount();
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < colCount_; ++c)
-            if (const TCell* cell = Cell(c, r)) {
-                const int span = std::min(cell->ColSpan(), colCount_ - c);
-                list.SetSpecified(c, span, cell->SpecifiedWidth());
-                list.SetMin(c, span, cell->MinWidth());
-                list.SetMax(c, span, cell->MaxWidth() + list.Padding2);
-            }
+    FillWidthList(list);
     list.Distribute();
     int64_t sum = 0;
     for (int w : list.Widths(colCount_)) sum += w;
@@ -140,17 +150,10 @@ void TTable::FitColumns() {
     list.Available = TableWidthFor(this);
     list.Padding2 = 2 * std::max(padding_, 0);
     list.Spacing2 = 2 * spacing_;
-    const int rows = RowCount();
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < colCount_; ++c)
-            if (const TCell* cell = Cell(c, r)) {
-                const int span = std::min(cell->ColSpan(), colCount_ - c);
-                list.SetSpecified(c, span, cell->SpecifiedWidth());
-                list.SetMin(c, span, cell->MinWidth());
-                list.SetMax(c, span, cell->MaxWidth() + list.Padding2);
-            }
+    FillWidthList(list);
     list.Distribute();
     colWidths_ = list.Widths(colCount_);
+    const int rows = RowCount();
     fitted_ = true;
     // Single cells first, then the spanning ones.
     for (int pass = 0; pass < 2; ++pass)

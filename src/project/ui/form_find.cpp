@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QSplitter>
 #include <QStyle>
 #include <QTimer>
@@ -270,21 +271,34 @@ void TFormFind::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange) SetEditButtonsIdle(isActiveWindow());
 }
 
+// Shared by every reference window: activation moves between them before
+// the main window gets its buttons back, so the states are kept once, by
+// the first window that rests them, and given back by the last.
+namespace {
+int restingWindows = 0;
+std::vector<std::pair<QPointer<QAction>, bool>> restedButtons;
+}  // namespace
+
 void TFormFind::SetEditButtonsIdle(bool active) {
+    if (active == resting_) return;
     if (!active) {
-        for (auto& [button, enabled] : editButtons_) {
+        resting_ = false;
+        if (--restingWindows > 0) return;
+        for (auto& [button, enabled] : restedButtons) {
             if (button) button->setEnabled(enabled);
         }
-        editButtons_.clear();
+        restedButtons.clear();
         return;
     }
     auto* main = qobject_cast<shell::ui::TFormMain*>(parentWidget());
-    if (!main || !editButtons_.empty()) return;
+    if (!main) return;
+    resting_ = true;
+    const bool first = restingWindows++ == 0;
     for (int index : kEditButtons) {
-        if (QAction* button = main->EditButton(index)) {
-            editButtons_.emplace_back(button, button->isEnabled());
-            button->setEnabled(false);
-        }
+        QAction* button = main->EditButton(index);
+        if (!button) continue;
+        if (first) restedButtons.emplace_back(button, button->isEnabled());
+        button->setEnabled(false);
     }
 }
 

@@ -4,7 +4,6 @@
 // one node per kind of reference; the list shows the selected node's
 // relations. What it lists comes from TReferenceSearch; what it cannot do
 // itself (opening pages, the file list, properties) it asks of its owner.
-#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -84,8 +83,8 @@ private:
     int shownRoot_ = 0;
     std::vector<QAction*> commands_;
     bool fresh_ = true;
-    // The edit buttons' states when the window became active.
-    std::vector<std::pair<QPointer<QAction>, bool>> editButtons_;
+    // The main window's edit buttons are rested for this window.
+    bool resting_ = false;
 };
 
 }  // namespace project::ui

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "commands/command.h"
 #include "common/convert.h"
 #include "html/frames.h"
 #include "platform/services.h"
@@ -255,11 +256,16 @@ void TFormLink::accept() {
 }
 
 bool ApplyLinkCommand(view::THtmlControl& control, const commands::TLinkStyle& value) {
-    if (control.GetSelectionLink() == value) return false;
+    if (control.GetSelectionLink() == value || !control.Commands) return false;
+    // Nothing runs for a caret alone: a command ran when the one to undo
+    // is a new one.
+    const commands::TCommandList& list = *control.Commands;
+    auto undoTop = [&list] { return list.CanUndo() ? list.Items(list.Position() - 1) : nullptr; };
+    const commands::TCommand* before = undoTop();
     view::TCommandArgs args;
     args.Link = &value;
     control.ExecuteCommand(view::cmLink, args);
-    return true;
+    return undoTop() != before;
 }
 
 }  // namespace project::ui

@@ -10,7 +10,11 @@
 #include "commands/cbrd_list.h"
 #include "list_test_support.h"
 #include "project/links.h"
+#include "platform/registry.h"
 #include "project/ui/form_find.h"
+#include "shell/project_session.h"
+#include "shell/ui/form_main.h"
+#include "support/temp_dir.h"
 
 using namespace project;
 using project::ui::TFormFind;
@@ -131,6 +135,52 @@ TEST_F(FormFindTest, SearchingAgainAfterTheItemWasDeletedShowsEmptyLists) {
     }
     w->SelectNode(0, 0);
     EXPECT_EQ(w->List()->topLevelItemCount(), 0);
+}
+
+TEST_F(FormFindTest, TheMainWindowKeepsOneWindowPerItemAndRestsItsEditButtonsWhileOneIsActive) {
+    testing_support::TempDir dir;
+    platform::TRegistry registry(dir.file("registry.ini"));
+    shell::TNullProjectSession session;
+    auto main = std::make_unique<shell::ui::TFormMain>(session, registry, dir.path());
+    EXPECT_EQ(main->ShowReferences(b->Id()), nullptr);  // no project yet
+    main->SetReferenceSource(&factory, &links);
+    TFormFind* w = main->ShowReferences(b->Id());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(main->ShowReferences(b->Id()), w);
+    TFormFind* other = main->ShowReferences(a->Id());
+    EXPECT_NE(other, w);
+    EXPECT_EQ(other->windowTitle(), "参照情報 [a.html] http://example.jp/a.html");
+
+    // Rows carry their kind's icon; the mail address its own.
+    other->SelectNode(1, 0);
+    ASSERT_EQ(other->List()->topLevelItemCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(other->List()->topLevelItem(i)->icon(0).isNull()) << i;
+
+    // Copy, cut and paste rest while a reference window is active, also
+    // while activation moves from one to another, and come back as they were.
+    main->show();
+    auto activate = [](QWidget* window) {
+        window->activateWindow();
+        QApplication::processEvents();
+        return window->isActiveWindow();
+    };
+    ASSERT_TRUE(activate(main.get()));
+    QAction* copy = main->EditButton(13);
+    QAction* paste = main->EditButton(14);
+    ASSERT_NE(copy, nullptr);
+    copy->setEnabled(true);
+    paste->setEnabled(false);
+    ASSERT_TRUE(activate(w));
+    EXPECT_FALSE(copy->isEnabled());
+    ASSERT_TRUE(activate(other));
+    EXPECT_FALSE(copy->isEnabled());
+    ASSERT_TRUE(activate(main.get()));
+    EXPECT_TRUE(copy->isEnabled());
+    EXPECT_FALSE(paste->isEnabled());
+    // A window closed while active gives the buttons back too.
+    ASSERT_TRUE(activate(w));
+    delete w;
+    EXPECT_TRUE(copy->isEnabled());
 }
 
 }  // namespace

@@ -5,8 +5,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "commands/cbrd_list.h"
+#include "commands/command.h"
+#include "commands/command_layer.h"
 #include "list_test_support.h"
+#include "platform/doubles/fixed_canvas.h"
 #include "project/ui/form_link.h"
+#include "view/html_control.h"
 
 using namespace project;
 using project::ui::TFormLink;
@@ -92,6 +97,58 @@ TEST_F(FormLinkTest, InImodeANumberLinkHasNoTargetButAnAccessKey) {
     EXPECT_TRUE(dialog.AccessKeyBox()->isEnabled());
     dialog.accept();
     EXPECT_EQ(dialog.Result(), tel);
+}
+
+// ---------------------------------------------------------------- applying the value
+
+class ApplyLinkTest : public FormLinkTest {
+protected:
+    platform::TFixedMetrics metrics;
+    std::unique_ptr<view::THtmlControl> control;
+
+    void SetUp() override {
+        FormLinkTest::SetUp();
+        commands::InstallCommands();
+        commands::TCbrdList records(page->Id());
+        for (char c : std::string("hello")) {
+            auto ch = std::make_unique<commands::TCbrdChar>(&records);
+            ch->Code = static_cast<uint8_t>(c);
+            records.Add(std::move(ch));
+        }
+        auto end = std::make_unique<commands::TCbrdReturn>(&records);
+        end->BreakKind = 0;
+        records.Add(std::move(end));
+        page->body = records.SaveToStream();
+        control = std::make_unique<view::THtmlControl>(metrics);
+        control->Factory = &factory;
+        control->LoadPage(page->Id());
+    }
+    void Select(int from, int to) {
+        document::TGlyph* a = control->GlyphAtOffset(from);
+        document::TGlyph* b = control->GlyphAtOffset(to);
+        control->SetCurrent(b);
+        control->Select(a, false);
+        control->Select(b, true);
+    }
+};
+
+TEST_F(ApplyLinkTest, TheDialogsValueBecomesOneUndoableStepOnlyWhenItChangesSomething) {
+    const commands::TLinkStyle value = Link(other->Id(), "", "sec");
+    Select(1, 4);
+    ASSERT_TRUE(project::ui::ApplyLinkCommand(*control, value));
+    for (int offset = 0; offset < 5; ++offset) {
+        const bool inside = offset >= 1 && offset < 4;
+        EXPECT_EQ(control->GlyphAtOffset(offset)->GetLink() == value, inside) << offset;
+    }
+    EXPECT_EQ(control->Commands->UndoCaption(), "  [ﾘﾝｸ設定]");
+    EXPECT_TRUE(control->PageChanged);
+    // The same value again, or a caret without a selection: no command.
+    EXPECT_FALSE(project::ui::ApplyLinkCommand(*control, value));
+    control->CollapseSelection();
+    EXPECT_FALSE(project::ui::ApplyLinkCommand(*control, Link(0, "http://example.jp/x.html")));
+    EXPECT_EQ(control->Commands->Count(), 1);
+    control->Commands->Undo();
+    EXPECT_FALSE(control->GlyphAtOffset(2)->IsLinked());
 }
 
 }  // namespace

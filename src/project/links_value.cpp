@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "common/convert.h"
+#include "common/fileutil.h"
+#include "common/inifile.h"
+
 namespace project {
 
 namespace {
@@ -91,6 +95,25 @@ void AddLinkSuggestion(TLinkSuggestions& lists, const commands::TLinkStyle& valu
     if (StartsWith(value.Url, "mailto:")) AddOnce(lists.mails, value.Url.substr(7));
     else if (StartsWith(value.Url, "tel:")) AddOnce(lists.numbers, value.Url.substr(4));
     else AddOnce(lists.addresses, value.Url);
+}
+
+std::string PathOfFileAddress(const std::string& address) {
+    if (!StartsWith(address, "file:")) return {};
+    std::string rest = address.substr(5);
+    // "file:///path" and "file://localhost/path" name the same file.
+    if (StartsWith(rest, "//")) {
+        const size_t slash = rest.find('/', 2);
+        rest = slash == std::string::npos ? std::string() : rest.substr(slash);
+    }
+    return common::SjisToUtf8(rest);
+}
+
+std::string AddressOfChosenFile(const std::string& path) {
+    std::string ext = common::ExtractFileExt(path);
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (ext == ".url") return common::TIniFile(path).ReadString("InternetShortcut", "URL", "");
+    return common::Utf8ToSjis("file://" + path);
 }
 
 }  // namespace project

@@ -47,4 +47,13 @@ struct TLinkSuggestions {
 };
 void AddLinkSuggestion(TLinkSuggestions& lists, const commands::TLinkStyle& value);
 
+// "取込(&C)..." of the link dialog. Addresses are CP932, paths UTF-8.
+// The local file a "file:" address names ("file:///home/u/a.html" gives
+// "/home/u/a.html"); empty for any other address.
+std::string PathOfFileAddress(const std::string& address);
+// The address a chosen file gives: an Internet shortcut (".url", any case)
+// its "URL" of section "InternetShortcut" (empty when it has none), any
+// other file "file://" followed by its path.
+std::string AddressOfChosenFile(const std::string& path);
+
 }  // namespace project

@@ -2,7 +2,11 @@
 // OK builds, with the warnings that keep it open.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "common/convert.h"
 #include "project/links_value.h"
+#include "support/temp_dir.h"
 
 using namespace project;
 
@@ -112,6 +116,32 @@ TEST(LinkFields, SuggestionsSplitAddressesByTheirPrefixOnceEach) {
     EXPECT_EQ(s.addresses, std::vector<std::string>{"http://a.example/"});
     EXPECT_EQ(s.mails, std::vector<std::string>{"me@a.example"});
     EXPECT_EQ(s.numbers, std::vector<std::string>{"0120"});
+}
+
+TEST(LinkImport, FileAddressesAndChosenFiles) {
+    struct TCase {
+        const char* address;
+        std::string path;
+    } cases[] = {
+        {"file:///home/u/site/a.html", "/home/u/site/a.html"},
+        {"file://localhost/home/u/a b.html", "/home/u/a b.html"},
+        {"file:/tmp/x.gif", "/tmp/x.gif"},
+        {"http://example.jp/a.html", ""},
+        {"mailto:a@example.jp", ""},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(PathOfFileAddress(c.address), c.path) << c.address;
+    // Japanese names: the address is CP932, the path UTF-8, both ways.
+    const std::string japanese = "/home/u/日本語.html";
+    EXPECT_EQ(PathOfFileAddress(AddressOfChosenFile(japanese)), japanese);
+    EXPECT_EQ(AddressOfChosenFile("/home/u/a.gif"), "file:///home/u/a.gif");
+
+    testing_support::TempDir dir;
+    const std::string shortcut = dir.file("Site.URL");
+    std::ofstream(shortcut) << "[InternetShortcut]\r\nURL=http://example.jp/page.html\r\n";
+    EXPECT_EQ(AddressOfChosenFile(shortcut), "http://example.jp/page.html");
+    const std::string empty = dir.file("none.url");
+    std::ofstream(empty) << "[Other]\r\nURL=x\r\n";
+    EXPECT_EQ(AddressOfChosenFile(empty), "");
 }
 
 }  // namespace

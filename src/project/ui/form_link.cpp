@@ -2,12 +2,14 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDir>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -15,8 +17,10 @@
 
 #include "commands/command.h"
 #include "common/convert.h"
+#include "common/fileutil.h"
 #include "html/frames.h"
 #include "platform/services.h"
+#include "project/ui/file_list_texts.h"
 #include "view/command_hook.h"
 #include "view/html_control.h"
 
@@ -28,6 +32,8 @@ constexpr int kIdRole = Qt::UserRole + 1;
 
 QString FromSjis(const std::string& sjis) { return QString::fromStdString(common::SjisToUtf8(sjis)); }
 std::string ToSjis(const QString& text) { return common::Utf8ToSjis(text.toStdString()); }
+
+constexpr const char* kShortcutFilter = "ｲﾝﾀｰﾈｯﾄ ｼｮｰﾄｶｯﾄ (*.url)|*.url|全てのﾌｧｲﾙ (*.*)|*.*";
 
 const char* const kChoiceCaptions[] = {"ﾘﾝｸしない", "ｱｲﾃﾑ", "URL直接入力", "ﾒｰﾙｱﾄﾞﾚｽ", "電話番号"};
 
@@ -79,6 +85,9 @@ TFormLink::TFormLink(TItemFactory& factory, QWidget* parent) : QDialog(parent), 
     accessKey_->addItem("なし");
     for (const char* key : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "#"}) accessKey_->addItem(key);
     addressPanel_ = Panel(basic, "URL：", address_);
+    auto* import = new QPushButton(QString::fromUtf8("取込(&C)..."), addressPanel_);
+    addressPanel_->layout()->addWidget(import);
+    connect(import, &QPushButton::clicked, this, [this] { ImportAddress(); });
     mailPanel_ = Panel(basic, "ﾒｰﾙｱﾄﾞﾚｽ：", mail_);
     numberPanel_ = Panel(basic, "電話番号：", number_);
     markPanel_ = Panel(basic, "ﾏｰｸ(&M)：", mark_);
@@ -253,6 +262,31 @@ void TFormLink::accept() {
     }
     result_ = *value;
     QDialog::accept();
+}
+
+// Where the chooser starts: beside the file the address names on a local
+// site, else where shortcuts are kept (the user's folder stands for the
+// Favorites folder).
+void TFormLink::ImportAddress() {
+    TItem* home = owner_ ? owner_->Root() : nullptr;
+    std::string folder, filter;
+    if (home && home->GetUrl().rfind("file:", 0) == 0) {
+        const std::string file = PathOfFileAddress(ToSjis(address_->text()));
+        if (!file.empty() && common::FileExists(file)) {
+            folder = common::ExtractFilePath(file);
+            const TItemKind kind = KindOfName(common::ExtractFileName(file), true);
+            filter = kind == TItemKind::Page ? kHtmlFileFilter : SourceFilter(kind);
+        } else {
+            folder = common::ExtractFilePath(PathOfFileAddress(owner_->GetUrl()));
+            filter = SourceFilter(TItemKind::File);
+        }
+    } else {
+        folder = common::IncludeTrailingSlash(QDir::homePath().toStdString());
+        filter = kShortcutFilter;
+    }
+    std::optional<std::string> chosen = platform::Services().questions->PickOpenFile("", filter, folder);
+    if (!chosen) return;
+    address_->setText(FromSjis(AddressOfChosenFile(*chosen)));
 }
 
 bool ApplyLinkCommand(view::THtmlControl& control, const commands::TLinkStyle& value) {

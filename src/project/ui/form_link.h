@@ -56,6 +56,9 @@ public:
     QComboBox* AccessKeyBox() const { return accessKey_; }
 
     void accept() override;
+    // "取込(&C)...": the address of a file or Internet shortcut chosen
+    // in the open dialog goes into the address field.
+    void ImportAddress();
 
 private:
     void BuildTree();

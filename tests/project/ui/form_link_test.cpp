@@ -2,7 +2,10 @@
 // and what OK gives or refuses.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 
 #include "commands/cbrd_list.h"
@@ -11,6 +14,7 @@
 #include "list_test_support.h"
 #include "platform/doubles/fixed_canvas.h"
 #include "project/ui/form_link.h"
+#include "support/temp_dir.h"
 #include "view/html_control.h"
 
 using namespace project;
@@ -97,6 +101,45 @@ TEST_F(FormLinkTest, InImodeANumberLinkHasNoTargetButAnAccessKey) {
     EXPECT_TRUE(dialog.AccessKeyBox()->isEnabled());
     dialog.accept();
     EXPECT_EQ(dialog.Result(), tel);
+}
+
+TEST_F(FormLinkTest, ImportFillsTheAddressFromAChosenFileStartingWhereTheSiteIs) {
+    testing_support::TempDir dir;
+    const std::string existing = dir.file("photo.gif");
+    std::ofstream(existing) << "GIF89a";
+    struct TCase {
+        const char* what;
+        std::string homeUrl, field;
+        std::string folder;  // where the chooser starts
+        const char* filter;  // its first entry
+    } cases[] = {
+        {"local site, file named", "file://" + dir.path() + "/", "file://" + existing, dir.path() + "/",
+         "すべてのﾌｧｲﾙ (*.gif;*.jpg;*.png)"},
+        {"local site, no such file", "file://" + dir.path() + "/", "file:///nowhere/x.html", dir.path() + "/",
+         "全てのﾌｧｲﾙ (*.*)"},
+        {"web site", "http://example.jp/", "", QDir::homePath().toStdString() + "/", "ｲﾝﾀｰﾈｯﾄ ｼｮｰﾄｶｯﾄ (*.url)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        static_cast<TItemHome*>(page->Root())->SetUrl(c.homeUrl);
+        TFormLink dialog(factory);
+        dialog.SetOwnerPage(page);
+        dialog.Init(Link(0, c.field));
+        services.questions.Clear();
+        services.questions.Reply(dir.path() + "/chosen file.html");
+        dialog.ImportAddress();
+        ASSERT_EQ(services.questions.Asked().size(), 1u);
+        EXPECT_EQ(services.questions.Asked()[0].folder, c.folder);
+        EXPECT_EQ(services.questions.Asked()[0].filter.rfind(c.filter, 0), 0u) << services.questions.Asked()[0].filter;
+        EXPECT_EQ(dialog.AddressEdit()->text().toStdString(), "file://" + dir.path() + "/chosen file.html");
+    }
+    // Cancel leaves the field alone.
+    TFormLink dialog(factory);
+    dialog.SetOwnerPage(page);
+    dialog.Init(Link(0, "http://kept.example/"));
+    services.questions.Reply(std::nullopt);
+    dialog.ImportAddress();
+    EXPECT_EQ(dialog.AddressEdit()->text(), "http://kept.example/");
 }
 
 // ---------------------------------------------------------------- applying the value

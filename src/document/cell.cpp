@@ -51,13 +51,20 @@ int TCell::RowSpan() const { return std::clamp(rowSpan_, 1, kMaxRowSpan); }
 void TCell::SetColSpan(int n) {
     if (n == colSpan_) return;
     colSpan_ = n;
-    if (Parent() != nullptr) Parent()->SetNeedsLayout(true);
+    SpansChanged();
 }
 
 void TCell::SetRowSpan(int n) {
     if (n == rowSpan_) return;
     rowSpan_ = n;
-    if (Parent() != nullptr) Parent()->SetNeedsLayout(true);
+    SpansChanged();
+}
+
+void TCell::SpansChanged() {
+    auto* table = dynamic_cast<TTable*>(Parent());
+    if (table == nullptr) return;
+    table->NoteSpans(*this);
+    table->SetNeedsLayout(true);
 }
 
 void TCell::SetAlign(int a) {
@@ -250,7 +257,7 @@ void TCell::FromClipboard(commands::TCbrdList& list) {
     align_ = record->Align;
     noWrap_ = record->NoWrap != 0;
     SetNeedsLayout(true);
-    if (Parent() != nullptr) Parent()->SetNeedsLayout(true);
+    SpansChanged();
 }
 
 void TCell::CollectItems(std::vector<int32_t>& items) const {

@@ -97,6 +97,8 @@ public:
     void CollectItems(std::vector<int32_t>& items) const override;
 
 private:
+    // Tells the table, whose search for covering cells depends on spans.
+    void SpansChanged();
     uint64_t RowsSignature() const;
     uint64_t laidOut_ = 0;
     int width_ = 0;

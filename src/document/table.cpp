@@ -139,6 +139,7 @@ TCell* TTable::Cell(int col, int row) const {
 void TTable::AdoptCell(TCell& cell) {
     cell.SetParent(this);
     cell.SetNeedsLayout(true);
+    NoteSpans(cell);
 }
 
 void TTable::PutCell(int col, int row, std::unique_ptr<TCell> cell) {
@@ -190,10 +191,12 @@ TSize TTable::LargestSpans() const {
     return largestSpans_;
 }
 
-void TTable::SetNeedsLayout(bool b) {
-    needsLayout_ = b;
-    // A span may have changed.
-    if (b) largestSpans_ = {};
+void TTable::SetNeedsLayout(bool b) { needsLayout_ = b; }
+
+void TTable::NoteSpans(const TCell& cell) {
+    // Only ever raised: a larger window than needed still finds every cell.
+    if (largestSpans_.Width <= 0) return;
+    largestSpans_ = {std::max(largestSpans_.Width, cell.ColSpan()), std::max(largestSpans_.Height, cell.RowSpan())};
 }
 
 std::unique_ptr<TCell> TTable::NewCell() const { return TCell::NewCell(Control()); }
@@ -436,7 +439,6 @@ TCell* TTable::PasteCellRecord(commands::TCbrdList& list) {
     TCell* cell = fresh.get();
     PutCell(col, PasteRow, std::move(fresh));
     cell->FromClipboard(list);
-    SetNeedsLayout(true);
     if (col + cell->ColSpan() > colCount_) SetColCount(col + cell->ColSpan());
     if (PasteRow + cell->RowSpan() > RowCount()) SetRowCount(PasteRow + cell->RowSpan());
     return cell;
@@ -481,6 +483,7 @@ void TTable::FromClipboard(commands::TCbrdList& list) {
     extra_ = record->Others;
     // The cells follow as records of their own.
     cells_.clear();
+    largestSpans_ = {};
     colCount_ = 0;
     PasteRow = 0;
     Changed();

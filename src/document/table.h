@@ -66,6 +66,8 @@ public:
     void SetLayoutLocked(bool b) override { locked_ = b; }
     bool NeedsLayout() const override { return needsLayout_; }
     void SetNeedsLayout(bool b) override;
+    // A cell's spans were set: the search window for covering cells grows.
+    void NoteSpans(const TCell& cell);
 
     // ---- grid ----
     // Slots (covered ones included) and the cell in slot i (null when covered).

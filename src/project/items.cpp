@@ -1,7 +1,10 @@
 #include "project/items.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <ctime>
+#include <optional>
 
 #include "common/codepage.h"
 #include "common/convert.h"
@@ -405,17 +408,35 @@ void TItemPage::ReadFromStream(TByteReader& in, int version, const TPathContext&
 
 // ---------------------------------------------------------------- files
 
+namespace {
+
+// The file's modification time when `path` is a regular file: one status
+// call for the usual exact name (a drop takes in thousands of files).
+std::optional<int64_t> RegularFileTime(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<int64_t>(st.st_mtime);
+}
+
+}  // namespace
+
 void TItemFile::SetSourcePath(const std::string& path) {
     std::string found = path;
+    std::optional<int64_t> time = 0;
     if (found.empty()) {
         if (!InUrlTree()) throw TUserError(msg::kEnterSource);
     } else {
-        found = common::FindFileIgnoringCase(found);
-        if (!common::FileExists(found)) throw TUserError(msg::kSourceMissing);
+        time = RegularFileTime(found);
+        if (!time) {
+            // Another spelling of the name in the same folder.
+            found = common::FindFileIgnoringCase(found);
+            time = RegularFileTime(found);
+        }
+        if (!time) throw TUserError(msg::kSourceMissing);
     }
     sourcePath_ = found;
     cachedSize = 0;
-    fileTime = found.empty() ? 0 : DateTimeFromUnix(common::FileModTime(found));
+    fileTime = found.empty() ? 0 : DateTimeFromUnix(*time);
     Changed();
 }
 

@@ -1,10 +1,16 @@
 // Item names, addresses, ids, moving, deleting and changing kinds.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
 #include "common/errors.h"
 #include "project/item_factory.h"
 #include "project/messages.h"
 #include "project_test_support.h"
+#include "support/temp_dir.h"
 
 using namespace project;
 using namespace project_test;
@@ -278,6 +284,35 @@ TEST_F(ItemsTest, DialogTreesSortAndLabelByTreeMode) {
         EXPECT_EQ(roots[1].children.at(0).text, c.urlLabel);
     }
     EXPECT_TRUE(factory.BuildTree(KindBit(TItemKind::Image))[0].children[0].children.empty());
+}
+
+TEST_F(ItemsTest, ASourceFileIsFoundByItsNameOrAnotherSpellingOfIt) {
+    testing_support::TempDir dir;
+    const std::string stored = dir.file("Photo.GIF");
+    std::ofstream(stored) << "GIF89a";
+    std::filesystem::last_write_time(stored, std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+    TItem* image = factory.NewImage(docs);
+    struct TCase {
+        std::string given;
+        std::string found;  // empty: refused
+    } cases[] = {
+        {stored, stored},
+        {dir.file("photo.gif"), stored},  // a Windows project's spelling
+        {dir.file("missing.gif"), ""},
+        {dir.path(), ""},  // a folder is no source file
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.given);
+        const std::string error = ErrorOf([&] { image->SetSourcePath(c.given); });
+        if (c.found.empty()) {
+            EXPECT_EQ(error, msg::kSourceMissing);
+            continue;
+        }
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(image->GetSourcePath(), c.found);
+        // The time shown is the file's own, two days back.
+        EXPECT_LT(image->GetDate(), DateTimeFromUnix(std::time(nullptr)) - 1.5);
+    }
 }
 
 TEST(KindOfName, ClassifiesByExtension) {

@@ -220,12 +220,20 @@ TItem* TItemFactory::FindChild(const TItem* parent, std::string_view name) const
 
 std::string TItemFactory::UniqueName(const TItem* parent, std::string_view name) const {
     if (!SiblingExists(nullptr, parent, name)) return std::string(name);
+    // The siblings' names once, folded as SameName compares them: a folder
+    // with thousands of "newfolderN" is searched in one pass, not one per
+    // number tried.
+    std::unordered_set<std::string> taken;
+    for (TItem* p : ChildList(parent)) {
+        if (!parent && p->Kind() != TItemKind::Home) continue;
+        taken.insert(common::LowerAscii(p->name_));
+    }
     size_t dot = common::FindChar(name, '.');
     std::string_view stem = name.substr(0, dot);
     std::string_view rest = dot == std::string_view::npos ? std::string_view() : name.substr(dot);
     for (int n = 2;; ++n) {
         std::string candidate = std::string(stem) + std::to_string(n) + std::string(rest);
-        if (!SiblingExists(nullptr, parent, candidate)) return candidate;
+        if (!taken.count(common::LowerAscii(candidate))) return candidate;
     }
 }
 

@@ -93,6 +93,16 @@ TEST_F(ItemsTest, UniqueNamesNumberTheStem) {
     EXPECT_EQ(factory.UniqueName(docs, "fresh.html"), "fresh.html");
     EXPECT_EQ(factory.NewFolder(docs)->Name(), "newfolder");
     EXPECT_EQ(factory.NewFolder(docs)->Name(), "newfolder2");
+    // Names differing in case only are taken too; a Japanese stem keeps its
+    // trail bytes ("ソ" ends in 0x5C, "ア" in 0x41).
+    NewPage(docs, "PAGE3.HTML");
+    EXPECT_EQ(factory.UniqueName(docs, "page.html"), "page4.html");
+    NewPage(docs, "ソア.html");
+    NewPage(docs, "ソア2.html");
+    EXPECT_EQ(factory.UniqueName(docs, Sjis("ソア.html")), Sjis("ソア3.html"));
+    // Homes are numbered among homes only.
+    factory.UrlFolder()->SetName("site2");
+    EXPECT_EQ(factory.UniqueName(nullptr, "site"), "site2");
 }
 
 TEST_F(ItemsTest, NewIdSkipsIdsInUseAcrossTheWrap) {

@@ -345,6 +345,24 @@ void TFormDock::ReloadAllPages() {
     TabChanged();
 }
 
+std::vector<TFormDock::TPagePlace> TFormDock::PagePlaces() const {
+    std::vector<TPagePlace> places;
+    for (int i = 0; i < tabs_->count(); ++i) {
+        const view::THtmlControl& control = PageWindowAt(i)->Control();
+        places.push_back({PageWindowAt(i)->PageItem(), control.DocumentOffset(control.Current)});
+    }
+    return places;
+}
+
+void TFormDock::ReopenPages(const std::vector<TPagePlace>& places) {
+    for (const TPagePlace& place : places) {
+        TFormHtml* window = OpenPage(place.itemId);
+        if (!window) continue;
+        view::THtmlControl& control = window->Control();
+        if (document::TGlyph* at = control.GlyphAtOffset(place.caret)) control.SetCurrent(at);
+    }
+}
+
 void TFormDock::StoreAllPages() {
     for (int i = 0; i < tabs_->count(); ++i) PageWindowAt(i)->StorePage();
 }

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QMenu;
@@ -71,6 +72,16 @@ public:
     // Writes every open page's edits into its item (before saving or
     // writing output).
     void StoreAllPages();
+
+    // Each tab's page and caret offset, in tab order; for closing every
+    // page around an operation (the file list's delete) and opening them
+    // again afterwards. Pages gone meanwhile are skipped on reopening.
+    struct TPagePlace {
+        int32_t itemId = 0;
+        int caret = 0;
+    };
+    std::vector<TPagePlace> PagePlaces() const;
+    void ReopenPages(const std::vector<TPagePlace>& places);
 
     // The page menus, in menu-bar order, and their items by command index.
     const std::vector<QMenu*>& PageMenus() const;

@@ -162,6 +162,27 @@ TEST_F(FormDockTest, ReloadKeepsTabCaretAndEdits) {
     EXPECT_EQ(site.openPages.ControlOf(site.next->Id()), &reloaded->Control());
 }
 
+// Closing every page around an operation and opening them again: the
+// same pages in the same order with their carets, a page deleted meanwhile
+// left out.
+TEST_F(FormDockTest, PagesReopenWhereTheyWere) {
+    project::TItemPage* extra = site.NewPage("extra.html");
+    extra->body = page_test::TBody().Text("e").End().Stream();
+    main->OpenPage(site.next->Id())->Control().SetCurrent(dock->EditorAt(0)->GlyphAtOffset(2));
+    main->OpenPage(extra->Id());
+    main->OpenPage(site.index->Id())->Control().SetCurrent(dock->EditorAt(2)->GlyphAtOffset(3));
+    const auto places = dock->PagePlaces();
+    ASSERT_EQ(places.size(), 3u);
+    dock->CloseAllPages();
+    site.factory.DeleteItem(extra);
+    dock->ReopenPages(places);
+    ASSERT_EQ(dock->PageCount(), 2);
+    EXPECT_EQ(dock->PageWindowAt(0)->PageItem(), site.next->Id());
+    EXPECT_EQ(dock->EditorAt(0)->DocumentOffset(dock->EditorAt(0)->Current), 2);
+    EXPECT_EQ(dock->PageWindowAt(1)->PageItem(), site.index->Id());
+    EXPECT_EQ(dock->EditorAt(1)->DocumentOffset(dock->EditorAt(1)->Current), 3);
+}
+
 // A page closed from inside its own handler: the window is taken off its
 // tab at once but deleted only when control is back in the event loop.
 TEST_F(FormDockTest, PageClosedFromItsOwnHandlerIsDeletedLater) {

@@ -489,7 +489,11 @@ protected:
 TEST_F(OpenPageTest, ARunKeepsTheOpenEditorAndTheStoredPageInStep) {
     Open(plain);
     EditUnsaved(plain, "edited");
+    // The user's place in the page survives the run (a delete in the file
+    // list leaves the pages it does not delete open where they were).
+    control->SetCurrent(control->GlyphAtOffset(3));
     links->UnlinkAll({&Item(target)}, false);
+    EXPECT_EQ(control->DocumentOffset(control->Current), 3);
     // The unsaved edit went into the store before the run, and the run's
     // change came back into the editor.
     for (const std::string& stream : {Page(plain).body, control->SaveToStream()}) {

@@ -213,6 +213,9 @@ void TChar::ToClipboard(commands::TCbrdList& list) const {
     if (!d.Face.empty()) record->SetFontName(d.Face);
     if (!commands::TCharStrings::IsEmptyLink(link_.Value())) record->SetLink(link_.Value());
     if (!d.Ruby.empty()) record->SetRuby(d.Ruby);
+    // Neighbours with the same face and link keep one copy of the strings.
+    if (auto* previous = dynamic_cast<const commands::TCbrdChar*>(list.Items(list.Count() - 1)))
+        record->ShareStringsWith(*previous);
     list.Add(std::move(record));
 }
 

@@ -335,4 +335,41 @@ TEST_F(TableGridTest, OverlappingSpansFromAPageAreFoundAndReported) {
     EXPECT_NE(faults[0].find("(1,1) is covered 2 times"), std::string::npos);
 }
 
+TEST_F(TableGridTest, AMoveExchangesTheBlockWithTheWholeStripBeside) {
+    // Column 0: "t" two rows high, then "b"; column 1: x, y, z.
+    TTable& t = NewTable(2, 3);
+    t.MergeCells(0, 0, false, true);
+    Fill(t, 0, 0, "t");
+    Fill(t, 0, 2, "b");
+    Fill(t, 1, 0, "x");
+    Fill(t, 1, 1, "y");
+    Fill(t, 1, 2, "z");
+    const TGridBlock bottom{0, 2, 1, 3};
+    ASSERT_TRUE(t.CanMoveBlock(bottom, 2)) << "the strip above reaches up to the tall cell's top";
+    t.MoveBlock(bottom, 2);
+    EXPECT_EQ(TextOf(t.Cell(0, 0)), "b");
+    EXPECT_EQ(TextOf(t.Cell(0, 1)), "t");
+    EXPECT_EQ(t.Cell(0, 1)->RowSpan(), 2);
+    EXPECT_EQ(t.Cell(0, 2), nullptr);
+    EXPECT_EQ(TextOf(t.Cell(1, 0)), "x") << "the other column stays";
+    ExpectGrid(t);
+    // Column blocks move sideways; a block cut by the tall cell does not.
+    EXPECT_FALSE(t.CanMoveBlock({0, 1, 1, 2}, 1));
+    ASSERT_TRUE(t.CanMoveBlock({1, 0, 2, 3}, 0));
+    t.MoveBlock({1, 0, 2, 3}, 0);
+    EXPECT_EQ(TextOf(t.Cell(0, 0)), "x");
+    EXPECT_EQ(TextOf(t.Cell(1, 1)), "t");
+    ExpectGrid(t);
+    // Columns sorted by their first row, descending (mode 3), in a plain block.
+    TTable& plain = NewTable(3, 1);
+    Fill(plain, 0, 0, "b");
+    Fill(plain, 1, 0, "c");
+    Fill(plain, 2, 0, "a");
+    plain.SortCells({0, 0, 3, 1}, 3, {{0, true}});
+    EXPECT_EQ(TextOf(plain.Cell(0, 0)) + TextOf(plain.Cell(1, 0)) + TextOf(plain.Cell(2, 0)), "cba");
+    plain.SortCells({0, 0, 3, 1}, 1, {{0, false}});
+    EXPECT_EQ(TextOf(plain.Cell(0, 0)) + TextOf(plain.Cell(1, 0)) + TextOf(plain.Cell(2, 0)), "abc");
+    ExpectSound();
+}
+
 }  // namespace

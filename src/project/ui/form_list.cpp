@@ -36,6 +36,7 @@
 #include "publish/ui/publish_commands.h"
 #include "shell/command_table.h"
 #include "shell/settings.h"
+#include "shell/ui/form_dock.h"
 #include "shell/ui/form_main.h"
 #include "shell/ui/shortcut_keys.h"
 
@@ -729,8 +730,24 @@ void TFormList::DeleteSelected() {
     if (!States().remove) return;
     platform::IQuestions& ask = *platform::Services().questions;
     if (ask.Ask(kDeleteQuestion, "", TButtons::OkCancel, TIcon::Question, TAnswer::Cancel) != TAnswer::Ok) return;
+    // What to delete is taken before page windows close and focus moves.
     std::vector<TItem*> items = CommandItems();
     if (Selection().listFocused) iconList_->selectionModel()->clearSelection();
+    // Page windows close with their edits stored and come back afterwards
+    // where they were; the deleted pages stay closed.
+    shell::ui::TFormDock* dock = main_ ? main_->DockWindow() : nullptr;
+    std::vector<shell::ui::TFormDock::TPagePlace> places;
+    if (dock) {
+        places = dock->PagePlaces();
+        dock->CloseAllPages();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    DeleteItems(items);
+    if (dock) dock->ReopenPages(places);
+}
+
+void TFormList::DeleteItems(std::vector<TItem*> items) {
+    platform::IQuestions& ask = *platform::Services().questions;
     items.erase(std::remove_if(items.begin(), items.end(),
                                [](TItem* i) { return i->Kind() == TItemKind::UrlFolder; }),
                 items.end());

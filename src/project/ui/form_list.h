@@ -141,6 +141,8 @@ private:
     void RestoreViewSettings();
     std::vector<TItem*> CommandItems() const;
     void UpdateReferrersOf(const std::vector<TItem*>& items);
+    // The delete after its first question: links, then the items.
+    void DeleteItems(std::vector<TItem*> items);
     // Output settings for pages written from the list.
     TOutputOptions OutputOptions() const;
     void ConfigureListView(TListStyle style);

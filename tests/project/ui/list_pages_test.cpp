@@ -26,6 +26,8 @@
 #include "project/ui/form_list.h"
 #include "project/ui/item_models.h"
 #include "shell/project_session.h"
+#include "html/ui/form_html.h"
+#include "shell/ui/form_dock.h"
 #include "shell/ui/form_main.h"
 #include "support/temp_dir.h"
 #include "view/html_control.h"
@@ -250,6 +252,37 @@ TEST_F(ListPagesTest, WithSyncTitleTheCommentBecomesTheTitleWhereThePageIsKept) 
             EXPECT_EQ(StoredHead(*site.page).Title, "new");
         }
     }
+}
+
+TEST_F(ListPagesTest, DeletingReopensTheOtherPagesWhereTheirCaretsWere) {
+    TItemPage* other = site.f.NewPage(site.docs);
+    other->SetName("other.html");
+    other->body = Body(other->Id(), "", "abcdef", site.page->Id());
+    site.page->body = Body(site.page->Id(), "", "linked");
+    platform::TRegistry registry(dir.file("registry.ini"));
+    shell::TNullProjectSession session;
+    auto* main = new shell::ui::TFormMain(session, registry, dir.path());
+    auto* dock = new shell::ui::TFormDock();
+    dock->SetProject(&site.f, &open);
+    main->AdoptWindows(nullptr, dock);
+    list.SetMainWindow(main);
+    main->OpenPage(site.page->Id());
+    view::THtmlControl& editor = main->OpenPage(other->Id())->Control();
+    editor.SetCurrent(editor.GlyphAtOffset(4));
+    ASSERT_EQ(dock->PageCount(), 2);
+
+    SelectRow(site.page);
+    services.questions.Answer(platform::TAnswer::Ok).Answer(platform::TAnswer::Yes);
+    list.DeleteSelected();
+    EXPECT_EQ(site.f.ItemById(site.page->Id()), nullptr);
+    ASSERT_EQ(dock->PageCount(), 1);
+    view::THtmlControl* reopened = dock->EditorAt(0);
+    EXPECT_EQ(reopened->PageItem, other->Id());
+    EXPECT_EQ(reopened->DocumentOffset(reopened->Current), 4);
+    // The link to the deleted page became its address in the reopened page.
+    EXPECT_EQ(reopened->GlyphAtOffset(0)->GetLink().Url, "http://www.example.jp/docs/index.html");
+    list.SetMainWindow(nullptr);
+    delete main;
 }
 
 }  // namespace

@@ -167,7 +167,9 @@ void TEditOps::RelayoutAround(TGlyph* glyph) {
     if (glyph == nullptr) return;
     // Joining and splitting rows hands paragraph attributes on to rows that
     // were not edited; their lines move with their alignment and indent.
-    if (TRow* row = glyph->EnclosingRow()) {
+    // The body finds such rows itself when it places its rows again.
+    TRow* row = glyph->EnclosingRow();
+    if (row != nullptr && row->Parent() != c_.Body.get()) {
         auto* prev = dynamic_cast<TRow*>(row->PrevSibling());
         auto* next = dynamic_cast<TRow*>(row->NextSibling());
         TRow* first = (prev != nullptr ? prev : row)->ParagraphFirstRow();

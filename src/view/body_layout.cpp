@@ -23,15 +23,56 @@ TColumnRows::TEntry TColumnRows::EntryOf(const TColumn& column, int index) {
     return e;
 }
 
-void TColumnRows::Remember(const TColumn& column) {
+std::vector<TColumnRows::TFloat> TColumnRows::FloatsOf(TColumn& column) {
+    std::vector<TFloat> out;
+    if (const auto* floats = column.FloatList())
+        for (const TGlyph* f : *floats) {
+            const TGlyph* row = f->Parent();
+            const int top = row != nullptr && row->Top() >= 0 ? row->Top() + f->Top() : -1;
+            out.push_back({f, top, top + f->Height()});
+        }
+    return out;
+}
+
+void TColumnRows::MarkChangedFloats(TColumn& column) {
+    const std::vector<TFloat> now = FloatsOf(column);
+    int top = INT32_MAX, bottom = -1;
+    const auto cover = [&](const TFloat& f) {
+        top = std::min(top, std::max(0, f.Top));
+        bottom = f.Top < 0 ? INT32_MAX : std::max(bottom, f.Bottom);
+    };
+    for (const TFloat& old : floats_) {
+        auto same = std::find_if(now.begin(), now.end(), [&](const TFloat& f) { return f.Glyph == old.Glyph; });
+        if (same == now.end() || same->Top != old.Top || same->Bottom != old.Bottom) cover(old);
+    }
+    for (const TFloat& f : now) {
+        auto same = std::find_if(floats_.begin(), floats_.end(), [&](const TFloat& o) { return o.Glyph == f.Glyph; });
+        if (same == floats_.end() || same->Top != f.Top || same->Bottom != f.Bottom) cover(f);
+    }
+    if (bottom < 0) return;
+    if (column.DirtyTop < 0) {
+        column.DirtyTop = top;
+        column.DirtyBottom = bottom;
+    } else {
+        column.DirtyTop = std::min(column.DirtyTop, top);
+        column.DirtyBottom = std::max(column.DirtyBottom, bottom);
+    }
+}
+
+void TColumnRows::Remember(TColumn& column) {
+    floats_ = FloatsOf(column);
+    realign_ = false;
     rows_.clear();
     rows_.reserve(static_cast<size_t>(column.ChildCount()));
     for (int i = 0; i < column.ChildCount(); ++i) rows_.push_back(EntryOf(column, i));
 }
 
 void TColumnRows::ForgetRow(const TGlyph* row) {
-    for (TEntry& e : rows_)
-        if (e.Row == row) e.Row = nullptr;
+    for (TEntry& e : rows_) {
+        if (e.Row != row) continue;
+        e.Row = nullptr;
+        realign_ = true;
+    }
 }
 
 std::vector<bool> TColumnRows::Refresh(const TColumn& column, const std::vector<TLaidRow>& laid, int& first,
@@ -48,10 +89,14 @@ std::vector<bool> TColumnRows::Refresh(const TColumn& column, const std::vector<
     // Rows inserted or removed lie between the unchanged rows at both ends.
     const int n = column.ChildCount();
     const int m = static_cast<int>(rows_.size());
-    int p = 0;
-    while (p < n && p < m && column.ChildAt(p) == rows_[static_cast<size_t>(p)].Row) ++p;
-    int q = 0;
-    while (q < n - p && q < m - p && column.ChildAt(n - 1 - q) == rows_[static_cast<size_t>(m - 1 - q)].Row) ++q;
+    int p = n, q = 0;
+    if (realign_ || n != m) {
+        p = 0;
+        while (p < n && p < m && column.ChildAt(p) == rows_[static_cast<size_t>(p)].Row) ++p;
+        while (q < n - p && q < m - p && column.ChildAt(n - 1 - q) == rows_[static_cast<size_t>(m - 1 - q)].Row)
+            ++q;
+        realign_ = false;
+    }
     const bool structural = p < n - q || p < m - q;
     first = n;
     // The row before an insertion or removal may have changed its kind.
@@ -101,8 +146,10 @@ bool TColumnRows::Update(TColumn& column, const std::vector<TLaidRow>& laid) {
     const std::vector<bool> stale = Refresh(column, laid, first, lastChange);
     const int n = column.ChildCount();
     const auto* floats = column.FloatList();
-    if ((floats != nullptr && !floats->empty()) || column.DirtyTop >= 0 || column.NeedsLayout()) {
-        // The whole layout places every row and breaks the unplaced ones.
+    if ((floats != nullptr && !floats->empty()) || !floats_.empty() || column.DirtyTop >= 0 || column.NeedsLayout()) {
+        // The whole layout places every row and breaks the unplaced ones
+        // and those that floats came to reach or left.
+        MarkChangedFloats(column);
         for (int i = first; i <= lastChange && i < n; ++i)
             if (stale[static_cast<size_t>(i)]) {
                 TRow& row = *column.RowAt(i);

@@ -30,8 +30,10 @@ public:
     };
 
     // Takes the state of every row after a whole layout.
-    void Remember(const document::TColumn& column);
+    void Remember(document::TColumn& column);
     void Forget() { rows_.clear(); }
+    // Rows were inserted into the column or removed from it.
+    void RowsChanged() { realign_ = true; }
     // A row is freed: a new row at its address must not pass for it.
     void ForgetRow(const document::TGlyph* row);
     // After an edit: `laid` are the rows laid out since (in any order; rows
@@ -53,8 +55,18 @@ private:
     // the stretch of rows whose state or layout changed.
     std::vector<bool> Refresh(const document::TColumn& column, const std::vector<TLaidRow>& laid, int& first,
                               int& lastChange);
+    // Floats of the last layout and where they stood in the column: a row
+    // that a float no longer reaches (or now reaches) breaks differently.
+    struct TFloat {
+        const document::TGlyph* Glyph = nullptr;
+        int Top = 0, Bottom = 0;
+    };
+    static std::vector<TFloat> FloatsOf(document::TColumn& column);
+    void MarkChangedFloats(document::TColumn& column);
+    std::vector<TFloat> floats_;
     std::vector<TEntry> rows_;
     bool removedWidest_ = false;
+    bool realign_ = false;
 };
 
 }  // namespace view

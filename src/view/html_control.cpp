@@ -45,6 +45,9 @@ THtmlControl::~THtmlControl() {
         std::fprintf(stderr, "Error at Commands.Free\n");
     }
     Current = ObjectSelected = SelColumn = SelAnchor = SelEnd = SelFirst = SelLast = nullptr;
+    // Nothing is kept of the rows about to go (each would be looked for).
+    bodyRows_.Forget();
+    rowOffsets_.Clear();
     try {
         Body.reset();
     } catch (...) {
@@ -91,7 +94,10 @@ void THtmlControl::ForgetGlyph(const TGlyph& glyph) {
     laidRows_.erase(std::remove_if(laidRows_.begin(), laidRows_.end(),
                                    [&](const TColumnRows::TLaidRow& l) { return l.Row == &glyph; }),
                     laidRows_.end());
-    if (glyph.IsRow()) bodyRows_.ForgetRow(&glyph);
+    if (glyph.IsRow()) {
+        bodyRows_.ForgetRow(&glyph);
+        rowOffsets_.ForgetRow(&glyph);
+    }
     // A freed glyph must not stay reachable through the caret or selection.
     for (TGlyph** p : {&Current, &ObjectSelected, &SelColumn, &SelAnchor, &SelEnd, &SelFirst, &SelLast,
                        &PrevSelColumn, &PrevSelAnchor, &PrevSelEnd, &SelCursor, &PickGlyph})

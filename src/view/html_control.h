@@ -21,6 +21,7 @@
 #include "view/caret.h"
 #include "view/command_hook.h"
 #include "view/html_host.h"
+#include "view/row_offsets.h"
 
 namespace project {
 class TItemFactory;
@@ -243,6 +244,11 @@ public:
 private:
     void ReportSize();
     void LayoutBody();
+    // Before the body's rows are all freed: nothing is kept of them.
+    void ForgetRows() {
+        bodyRows_.Forget();
+        rowOffsets_.Clear();
+    }
     // Lays out the outermost of the tables just inserted, with everything in them.
     void LayOutNewTables(const std::vector<document::TGlyph*>& tables);
     void MoveBy(document::TGlyph* target, unsigned modifiers);
@@ -254,10 +260,9 @@ private:
     // remembers of each row for placing only what an edit changed.
     std::vector<TColumnRows::TLaidRow> laidRows_;
     TColumnRows bodyRows_;
-    // Position counts of the body's rows (-1 unknown), so that offsets near
-    // the end of a long page do not visit every glyph before them.
-    int BodyRowPositions(int index) const;
-    mutable std::vector<int> rowPositions_;
+    // Offsets of the body's rows, so that a position near the end of a long
+    // page does not visit every row before it.
+    mutable TRowOffsets rowOffsets_;
     uint16_t pendingLead_ = 0;
     friend class TControlInput;
 };

@@ -79,6 +79,7 @@ void THtmlControl::LoadPage(int32_t itemId) {
         const std::string name = common::SjisToUtf8(page->Name());
         platform::Services().questions->Warn(common::Format(kDamagedPage, {name}));
     }
+    ForgetRows();
     Body->Clear();
     Current = Body->RowAt(0)->FinalReturn();
     InsertRecords(list, true);
@@ -95,6 +96,7 @@ void THtmlControl::LoadPage(int32_t itemId) {
 bool THtmlControl::LoadFromStream(const std::string& stream) {
     TCbrdList list(PageItem);
     const bool whole = list.LoadFromStream(stream);
+    ForgetRows();
     Body->Clear();
     Current = Body->RowAt(0)->FinalReturn();
     InsertRecords(list, true);

@@ -499,26 +499,17 @@ bool THtmlControl::GoToMark(const std::string& name) {
 // ---- positions ----
 
 void THtmlControl::ChildrenChanged(const TGlyph& composite) {
-    if (rowPositions_.empty()) return;
+    if (Body == nullptr) return;  // the body is being built
     if (&composite == Body.get()) {
-        rowPositions_.clear();
+        bodyRows_.RowsChanged();
+        rowOffsets_.RowsChanged();
         return;
     }
     // The body row that holds the changed composite.
     const TGlyph* g = &composite;
     while (g->Parent() != nullptr && g->Parent() != Body.get()) g = g->Parent();
     if (g->Parent() != Body.get()) return;
-    const int index = Body->IndexOf(g);
-    if (index >= 0 && index < static_cast<int>(rowPositions_.size())) rowPositions_[static_cast<size_t>(index)] = -1;
-    else rowPositions_.clear();
-}
-
-int THtmlControl::BodyRowPositions(int index) const {
-    if (rowPositions_.size() != static_cast<size_t>(Body->ChildCount()))
-        rowPositions_.assign(static_cast<size_t>(Body->ChildCount()), -1);
-    int& count = rowPositions_[static_cast<size_t>(index)];
-    if (count < 0) count = RowPositions(*Body->ChildAt(index));
-    return count;
+    rowOffsets_.RowChanged(*Body, Body->IndexOf(g));
 }
 
 int THtmlControl::DocumentOffset(const TGlyph* glyph) const {
@@ -527,8 +518,11 @@ int THtmlControl::DocumentOffset(const TGlyph* glyph) const {
     if (column == nullptr) return 0;
     int offset = row->PositionOf(glyph);
     const int index = column->IndexOf(row);
-    for (int i = 0; i < index; ++i)
-        offset += column == Body.get() ? BodyRowPositions(i) : RowPositions(*column->ChildAt(i));
+    if (column == Body.get()) {
+        offset += rowOffsets_.Start(*Body, index);
+    } else {
+        for (int i = 0; i < index; ++i) offset += RowPositions(*column->ChildAt(i));
+    }
     if (!column->IsCell()) return offset;
     const TGlyph* table = column->Parent();
     offset += 1;
@@ -540,7 +534,7 @@ int THtmlControl::DocumentOffset(const TGlyph* glyph) const {
 
 namespace {
 
-TGlyph* GlyphAtColumnOffset(const TGlyph& column, int offset, const std::function<int(int)>& rowCount = nullptr);
+TGlyph* GlyphAtColumnOffset(const TGlyph& column, int offset);
 
 TGlyph* GlyphInTable(const TGlyph& table, int inner) {
     for (int i = 0; i < table.ChildCount(); ++i) {
@@ -554,23 +548,26 @@ TGlyph* GlyphInTable(const TGlyph& table, int inner) {
     return table.NextSibling();
 }
 
-TGlyph* GlyphAtColumnOffset(const TGlyph& column, int offset, const std::function<int(int)>& rowCount) {
+TGlyph* GlyphInRow(const TGlyph& row, int offset) {
+    for (int i = 0; i < row.ChildCount(); ++i) {
+        TGlyph* child = row.ChildAt(i);
+        if (offset == 0) return child;
+        const int inner = child->PositionCount();
+        if (offset <= inner) return GlyphInTable(*child, offset - 1);
+        offset -= 1 + inner;
+    }
+    return row.LastChild();
+}
+
+TGlyph* GlyphAtColumnOffset(const TGlyph& column, int offset) {
     const int rows = column.ChildCount();
     for (int r = 0; r < rows; ++r) {
-        const int count = rowCount ? rowCount(r) : RowPositions(*column.ChildAt(r));
+        const int count = RowPositions(*column.ChildAt(r));
         if (offset >= count && r + 1 < rows) {
             offset -= count;
             continue;
         }
-        const TGlyph* row = column.ChildAt(r);
-        for (int i = 0; i < row->ChildCount(); ++i) {
-            TGlyph* child = row->ChildAt(i);
-            if (offset == 0) return child;
-            const int inner = child->PositionCount();
-            if (offset <= inner) return GlyphInTable(*child, offset - 1);
-            offset -= 1 + inner;
-        }
-        return row->LastChild();
+        return GlyphInRow(*column.ChildAt(r), offset);
     }
     return nullptr;
 }
@@ -578,7 +575,10 @@ TGlyph* GlyphAtColumnOffset(const TGlyph& column, int offset, const std::functio
 }  // namespace
 
 TGlyph* THtmlControl::GlyphAtOffset(int offset) const {
-    return GlyphAtColumnOffset(*Body, std::max(0, offset), [this](int r) { return BodyRowPositions(r); });
+    offset = std::max(0, offset);
+    int start = 0;
+    const int row = rowOffsets_.RowAt(*Body, offset, start);
+    return GlyphInRow(*Body->ChildAt(row), offset - start);
 }
 
 std::vector<int> THtmlControl::PathOf(const TGlyph* glyph) const {

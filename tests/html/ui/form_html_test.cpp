@@ -192,6 +192,31 @@ TEST_F(FormHtmlTest, MenuCommandsChangeThePageAndUndoTakesThemBack) {
     EXPECT_EQ(Text(*window), "abcx");
 }
 
+// Format items toggle against the selection's current state and name
+// paragraph types and alignments only when they change something.
+TEST_F(FormHtmlTest, FormatItemsToggleAndSkipWhatIsAlreadySet) {
+    auto window = Open(site.index);
+    window->RunMenuCommand(kCmdSelectAll);
+    window->RunMenuCommand(75);  // 太字
+    EXPECT_EQ(window->Control().GetSelectionCharStyle().Style & 1, 1);
+    EXPECT_TRUE(window->States().Checked(75));
+    window->RunMenuCommand(75);
+    EXPECT_EQ(window->Control().GetSelectionCharStyle().Style & 1, 0);
+    const int commands = window->Control().Commands->Count();
+    const int align = window->Control().GetSelectionParagraph().Align;
+    window->RunMenuCommand(kCmdAlignCentre);
+    EXPECT_EQ(window->Control().GetSelectionParagraph().Align, 4);
+    EXPECT_TRUE(window->States().Checked(kCmdAlignCentre));
+    window->RunMenuCommand(kCmdAlignCentre);  // checked: back to none
+    EXPECT_EQ(window->Control().GetSelectionParagraph().Align, 0);
+    const int type = window->Control().GetSelectionParagraph().Type;
+    window->RunMenuCommand(kCmdParagraphFirst + type - 1);  // the type it has
+    EXPECT_EQ(window->Control().Commands->Count(), commands + 2);
+    window->RunMenuCommand(kCmdUndo);
+    window->RunMenuCommand(kCmdUndo);
+    EXPECT_EQ(window->Control().GetSelectionParagraph().Align, align);
+}
+
 TEST_F(FormHtmlTest, MarkAndTagAskForTheirText) {
     auto window = Open(site.index);
     services.questions.Reply("top").Reply(std::nullopt);

@@ -271,10 +271,16 @@ TEST_F(ListPagesTest, DeletingReopensTheOtherPagesWhereTheirCaretsWere) {
     editor.SetCurrent(editor.GlyphAtOffset(4));
     ASSERT_EQ(dock->PageCount(), 2);
 
+    // The user comes back to the list and deletes the page.
+    list.activateWindow();
+    QApplication::processEvents();
     SelectRow(site.page);
+    QApplication::processEvents();
+    ASSERT_TRUE(list.States().remove);
     services.questions.Answer(platform::TAnswer::Ok).Answer(platform::TAnswer::Yes);
+    const int32_t deleted = site.page->Id();
     list.DeleteSelected();
-    EXPECT_EQ(site.f.ItemById(site.page->Id()), nullptr);
+    EXPECT_EQ(site.f.ItemById(deleted), nullptr);
     ASSERT_EQ(dock->PageCount(), 1);
     view::THtmlControl* reopened = dock->EditorAt(0);
     EXPECT_EQ(reopened->PageItem, other->Id());

@@ -254,7 +254,8 @@ void TCbrdChar::operator delete(void* block, size_t size) {
         return;
     }
 #endif
-    ::operator delete(block, size);
+    (void)size;
+    ::operator delete(block);
 }
 
 void TCbrdChar::Release(const TCharStrings* strings) {

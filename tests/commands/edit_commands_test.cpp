@@ -2,11 +2,13 @@
 // control: what each does to the page, and that undo gives the page back
 // byte for byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "commands/command_codes.h"
 #include "commands/edit_fixture.h"
 #include "common/errors.h"
 #include "document/objects.h"
+#include "view/html_fragments.h"
 
 namespace {
 
@@ -214,6 +216,42 @@ TEST_F(PasteTest, APastedAnchorGetsANameTheNewPageDoesNotHaveYet) {
     const TGlyph* pasted = At(Positions() - 2);
     ASSERT_EQ(pasted->Class(), document::TGlyphClass::Mark);
     EXPECT_EQ(static_cast<const document::TMark*>(pasted)->Name(), "top2");
+    List().Undo();
+    EXPECT_EQ(Stream(), before);
+}
+
+// Typed HTML and HTML files take the import's way in: tags become
+// decorations, files they name become items of the project.
+TEST_F(PasteTest, HtmlTextAndHtmlFilesArePastedThroughTheImportBuilder) {
+    view::InstallHtmlFragments();
+    Open("plain.page");
+    const std::string before = Stream();
+
+    TCommandParams tag;
+    tag.Text = Sjis("<b>X</b>日");
+    Caret(5);
+    ASSERT_TRUE(Run(cmPasteTag, tag));
+    EXPECT_EQ(RowText(0).rfind("HelloX日", 0), 0u) << RowText(0);
+    EXPECT_EQ(At(5)->Style() & 0x01, 0x01) << "bold from <b>";
+    EXPECT_EQ(At(6)->Style() & 0x01, 0x00);
+    List().Undo();
+    EXPECT_EQ(Stream(), before);
+
+    const std::string folder = dir.path() + "/site";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    std::ofstream(folder + "/photo.gif", std::ios::binary) << TinyGif();
+    std::ofstream(folder + "/part.html") << "<html><body>Z<img src=\"photo.gif\" alt=\"p\"></body></html>";
+    TCommandParams file;
+    file.Text = folder + "/part.html";
+    Caret(5);
+    ASSERT_TRUE(Run(cmPasteFile, file));
+    EXPECT_EQ(RowText(0).rfind("HelloZ[img]", 0), 0u) << RowText(0);
+    const TGlyph* img = At(6);
+    ASSERT_EQ(img->Class(), document::TGlyphClass::Img);
+    const project::TItem* item = factory.ItemById(img->ItemId());
+    ASSERT_NE(item, nullptr);
+    EXPECT_NE(item->Id(), image->Id()) << "the pasted file's picture is an item of its own";
+    EXPECT_EQ(item->GetSourcePath(), folder + "/photo.gif");
     List().Undo();
     EXPECT_EQ(Stream(), before);
 }

@@ -17,6 +17,7 @@
 #include "shell/ui/form_dock.h"
 #include "shell/ui/form_main.h"
 #include "shell/ui/form_splash.h"
+#include "view/html_fragments.h"
 #include "shell/ui/page_storing_session.h"
 
 namespace shell::ui {
@@ -111,6 +112,7 @@ int RunEditor(const QStringList& args) {
     // Page edits run as numbered commands; without them the control only
     // shows and moves.
     commands::InstallCommands();
+    view::InstallHtmlFragments();  // pasted HTML files and text read as import reads them
     project::TProject project;
     // Renames, moves and deletions in the file list keep referring pages
     // right, open pages included.

@@ -10,6 +10,7 @@
 #include "commands/cbrd_list.h"
 #include "commands/command.h"
 #include "commands/command_codes.h"
+#include "commands/csv.h"
 #include "common/fileutil.h"
 #include "common/convert.h"
 #include "document/glyph.h"
@@ -31,6 +32,7 @@ constexpr const char* kNoOutputFolder = "一度「FTPイメージ出力」を行
 constexpr const char* kHtmlFilter = "HTMLﾌｧｲﾙ (*.htm; *.html)|*.htm;*.html";
 constexpr const char* kHtmlTextFilter =
     "HTMLﾌｧｲﾙ (*.htm; *.html)|*.htm;*.html|ﾃｷｽﾄﾌｧｲﾙ (*.txt)|*.txt|すべてのﾌｧｲﾙ (*.*)|*.*";
+constexpr const char* kCsvFilter = "CSVﾌｧｲﾙ (*.csv)|*.csv|ﾃｷｽﾄﾌｧｲﾙ (*.txt)|*.txt|すべてのﾌｧｲﾙ (*.*)|*.*";
 
 bool IsImage(const document::TGlyph* g) {
     return g != nullptr && (g->Class() == document::TGlyphClass::Img || g->Class() == document::TGlyphClass::InputImg);
@@ -358,6 +360,33 @@ void TFormHtml::InsertHtmlFile() {
     Execute(commands::cmPasteFile, params);
 }
 
+void TFormHtml::TableFromCsv() {
+    platform::IQuestions& questions = *platform::Services().questions;
+    std::optional<std::string> path = questions.PickOpenFile("", kCsvFilter, "");
+    if (!path) return;
+    std::string error;
+    try {
+        commands::PasteCsvFile(box_->Control(), *path, &error);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (!error.empty()) questions.Warn(error);
+    UpdateCommandStates();
+}
+
+void TFormHtml::TableToCsvFile() {
+    platform::IQuestions& questions = *platform::Services().questions;
+    std::optional<std::string> path = questions.PickSaveFile("", kCsvFilter, "", "");
+    if (!path) return;
+    std::string error;
+    try {
+        commands::SaveTableCsv(box_->Control(), *path, &error);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (!error.empty()) questions.Warn(error);
+}
+
 void TFormHtml::OpenLinkTarget() {
     const document::TLinkStyle link = box_->Control().GetSelectionLink();
     if (link.ItemId <= 0 || !host_.openPage) return;
@@ -457,6 +486,8 @@ void TFormHtml::RunMenuCommand(int command) {
         case kCmdAlignRight: SetAlignment(2); return;
         case kCmdIndentRight: run(commands::cmRowIndent, 1); return;
         case kCmdIndentLeft: run(commands::cmRowIndent, -1); return;
+        case 113: TableFromCsv(); return;
+        case 154: TableToCsvFile(); return;
         case 116: run(commands::cmTableAddRow, cell.row, 2); return;
         case 117: run(commands::cmTableAddRow, cell.row + 1, 3); return;
         case 118: run(commands::cmTableAddCol, cell.column, 0); return;

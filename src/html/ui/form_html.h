@@ -143,6 +143,9 @@ private:
     void InsertMark();
     void InsertTag(bool convert);
     void InsertHtmlFile();
+    // "CSVから作成" and "CSVを作成": a file picked, errors shown.
+    void TableFromCsv();
+    void TableToCsvFile();
     bool ShowOutputPreview();
     void ShowUrlPreview();
     void ClosePreview();

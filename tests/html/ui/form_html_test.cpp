@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <QPointer>
 #include <filesystem>
 
@@ -407,6 +408,66 @@ TEST_F(PageHtmlEditTest, ExternalEditorThatDoesNotStartIsReported) {
     EXPECT_EQ(services.questions.Texts().at(0), kExternalEditorFailed);
     EXPECT_EQ(site.index->body, body);
     platform::InstallServices({.shell = &services.shell});
+}
+
+// ---------------------------------------------------------------- CSV exchange
+
+class FormHtmlCsvTest : public FormHtmlTest {
+protected:
+    // The first glyph standing in a table cell, by page offset.
+    static document::TGlyph* FirstGlyphInCell(TFormHtml& w) {
+        for (int offset = 0; offset < 200; ++offset) {
+            document::TGlyph* g = w.Control().GlyphAtOffset(offset);
+            for (const document::TGlyph* p = g; p; p = p->Parent())
+                if (p->Class() == document::TGlyphClass::Cell) return g;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(FormHtmlCsvTest, TableFromCsvPastesOneUndoableTableAndExportsItBack) {
+    auto window = Open(site.index);
+    const std::string csv = dir.write("in.csv", "a,\"b,\"\"c\"\"\"\r\n\r\nd\r\n");
+    const std::string before = Text(*window);
+    EXPECT_FALSE(window->States().Enabled(154)) << "no table at the caret yet";
+
+    services.questions.Reply(csv);
+    window->RunMenuCommand(113);
+    ASSERT_EQ(services.questions.Asked().size(), 1u);
+    EXPECT_EQ(services.questions.Asked()[0].kind, platform::TScriptedQuestions::TKind::PickOpenFile);
+    EXPECT_EQ(services.questions.Asked()[0].filter,
+              "CSVﾌｧｲﾙ (*.csv)|*.csv|ﾃｷｽﾄﾌｧｲﾙ (*.txt)|*.txt|すべてのﾌｧｲﾙ (*.*)|*.*");
+    EXPECT_EQ(window->Control().Commands->Count(), 1) << "the table went in as one command";
+    document::TGlyph* inCell = FirstGlyphInCell(*window);
+    ASSERT_NE(inCell, nullptr);
+
+    // With the caret in the table the grid goes out: short rows padded,
+    // quotes doubled so that the file reads back the same.
+    window->Control().SetCurrent(inCell);
+    EXPECT_TRUE(window->States().Enabled(154));
+    const std::string out = dir.file("out.csv");
+    services.questions.Reply(out);
+    window->RunMenuCommand(154);
+    EXPECT_EQ(services.questions.Asked().back().kind, platform::TScriptedQuestions::TKind::PickSaveFile);
+    EXPECT_EQ(common::ReadFileBytes(out).value_or("(none)"), "\"a\",\"b,\"\"c\"\"\"\r\n\"d\",\"\"\r\n");
+
+    window->RunMenuCommand(kCmdUndo);
+    EXPECT_EQ(Text(*window), before);
+    EXPECT_EQ(FirstGlyphInCell(*window), nullptr);
+}
+
+TEST_F(FormHtmlCsvTest, EmptyMissingOrCancelledFilesLeaveThePage) {
+    auto window = Open(site.index);
+    const std::string empty = dir.write("empty.csv", "\r\n  \r\n");
+    services.questions.Reply(empty).Reply(dir.file("missing.csv")).Reply(std::nullopt);
+    window->RunMenuCommand(113);
+    window->RunMenuCommand(113);
+    window->RunMenuCommand(113);
+    EXPECT_EQ(window->Control().Commands->Count(), 0);
+    EXPECT_FALSE(window->Control().PageChanged);
+    const std::vector<std::string> texts = services.questions.Texts();
+    ASSERT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.find("は開けません") != std::string::npos; }), 1)
+        << "only the missing file is reported";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "project/items.h"
 #include "project/links.h"
 #include "project/page_output.h"
+#include "project/ui/form_link.h"
 #include "view/html_control.h"
 #include "view/ui/html_view.h"
 
@@ -387,6 +388,30 @@ void TFormHtml::TableToCsvFile() {
     if (!error.empty()) questions.Warn(error);
 }
 
+void TFormHtml::EditLink() {
+    view::THtmlControl& control = box_->Control();
+    if (retired_ || frameMode_ || !host_.factory || !control.Current) return;
+    project::ui::TFormLink dialog(*host_.factory, this);
+    if (control.Settings.TargetMode != kTargetHtml) dialog.SetImode();
+    dialog.SetOwnerPage(Page());
+    dialog.Init(control.GetSelectionLink());
+    const bool ok = host_.runLinkDialog ? host_.runLinkDialog(dialog) : dialog.exec() == QDialog::Accepted;
+    if (!ok) return;
+    // The command selects the grabbed image as text; it is grabbed again
+    // afterwards, found by its place since the glyph may be rebuilt.
+    const int grabbed = control.ObjectSelected ? control.DocumentOffset(control.ObjectSelected) : -1;
+    try {
+        project::ui::ApplyLinkCommand(control, dialog.Result());
+    } catch (const std::exception& e) {
+        platform::Services().questions->Warn(e.what());
+    }
+    if (grabbed >= 0) {
+        document::TGlyph* image = control.GlyphAtOffset(grabbed);
+        if (IsImage(image)) control.ObjectSelected = image;
+    }
+    UpdateCommandStates();
+}
+
 void TFormHtml::OpenLinkTarget() {
     const document::TLinkStyle link = box_->Control().GetSelectionLink();
     if (link.ItemId <= 0 || !host_.openPage) return;
@@ -461,6 +486,7 @@ void TFormHtml::RunMenuCommand(int command) {
         case 18:
             if (host_.contextMenu && !frameMode_) host_.contextMenu(box_->mapToGlobal(box_->CaretRect().bottomLeft()));
             return;
+        case kCmdLink: EditLink(); return;
         case 61: OpenLinkTarget(); return;
         case 62:
             if (host_.selectInList) {

@@ -26,6 +26,9 @@ class TItemPage;
 class TOpenPages;
 struct TOutputOptions;
 }  // namespace project
+namespace project::ui {
+class TFormLink;
+}
 namespace view {
 class THtmlControl;
 }
@@ -59,6 +62,9 @@ struct TPageWindowHost {
     // The "FtpHtmlOnly" option: "HTML出力" writes one file instead of the
     // page with its files.
     std::function<bool()> ftpHtmlOnly;
+    // Shows the filled link dialog and answers whether it ended with OK.
+    // Empty runs it modally; tests put their own here.
+    std::function<bool(project::ui::TFormLink& dialog)> runLinkDialog;
 };
 
 class TFormHtml : public QWidget {
@@ -119,6 +125,9 @@ public:
     void SelectAll();
     // "HTML出力(&H)...".
     void WriteHtml();
+    // "ﾘﾝｸ(&L)...": the link dialog on the selection's link; a changed link
+    // goes in as one command.
+    void EditLink();
     // "ﾘﾝｸ先を開く(&L)".
     void OpenLinkTarget();
     // Files dropped from the desktop at a point of the editor (control

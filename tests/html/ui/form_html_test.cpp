@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <algorithm>
 #include <QPointer>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "common/fileutil.h"
 #include "html/html_import.h"
 #include "html/ui/form_html.h"
+#include "project/ui/form_link.h"
 #include "html/ui/page_html_edit.h"
 #include "html/ui/page_preview.h"
 #include "page_site.h"
@@ -468,6 +470,71 @@ TEST_F(FormHtmlCsvTest, EmptyMissingOrCancelledFilesLeaveThePage) {
     const std::vector<std::string> texts = services.questions.Texts();
     ASSERT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.find("は開けません") != std::string::npos; }), 1)
         << "only the missing file is reported";
+}
+
+// ---------------------------------------------------------------- link dialog
+
+// The links of the editor's characters, one per run of equal links.
+std::vector<commands::TLinkStyle> EditorLinks(TFormHtml& w) {
+    commands::TCbrdList records;
+    w.Control().SaveToRecords(records);
+    std::vector<commands::TLinkStyle> links;
+    for (int i = 0; i < records.Count(); ++i) {
+        auto* c = dynamic_cast<commands::TCbrdChar*>(records.Items(i));
+        if (c && (links.empty() || !(links.back() == c->Link()))) links.push_back(c->Link());
+    }
+    return links;
+}
+
+TEST_F(FormHtmlTest, LinkDialogChangesTheSelectionsLinkAsOneUndoableStep) {
+    std::string address = "http://new.example/";
+    int shown = 0;
+    TPageWindowHost host;
+    host.runLinkDialog = [&](project::ui::TFormLink& dialog) {
+        ++shown;
+        dialog.SetChoice(project::TLinkChoice::Address);
+        dialog.AddressEdit()->setText(QString::fromStdString(address));
+        dialog.accept();
+        return dialog.result() == QDialog::Accepted;
+    };
+    auto window = Open(site.index, host);
+    const std::vector<commands::TLinkStyle> before = EditorLinks(*window);
+    ASSERT_EQ(before.size(), 2u);
+
+    window->RunMenuCommand(kCmdLink);
+    EXPECT_EQ(shown, 0) << "no selection: the item is disabled";
+    window->RunMenuCommand(kCmdSelectAll);
+    window->RunMenuCommand(kCmdLink);
+    ASSERT_EQ(shown, 1);
+    const std::vector<commands::TLinkStyle> after = EditorLinks(*window);
+    ASSERT_EQ(after.size(), 1u) << "the whole selection carries the new link";
+    EXPECT_EQ(after[0].Url, address);
+    EXPECT_EQ(after[0].ItemId, 0);
+    EXPECT_EQ(window->Control().Commands->Count(), 1);
+
+    // The same link again issues nothing.
+    window->RunMenuCommand(kCmdLink);
+    EXPECT_EQ(window->Control().Commands->Count(), 1);
+
+    window->RunMenuCommand(kCmdUndo);
+    EXPECT_EQ(EditorLinks(*window), before);
+    window->RunMenuCommand(kCmdRedo);
+    EXPECT_EQ(EditorLinks(*window), after);
+}
+
+TEST_F(FormHtmlTest, CancelledLinkDialogChangesNothing) {
+    TPageWindowHost host;
+    host.runLinkDialog = [](project::ui::TFormLink& dialog) {
+        dialog.SetChoice(project::TLinkChoice::Address);
+        dialog.AddressEdit()->setText("http://ignored.example/");
+        dialog.reject();
+        return false;
+    };
+    auto window = Open(site.index, host);
+    window->RunMenuCommand(kCmdSelectAll);
+    window->RunMenuCommand(kCmdLink);
+    EXPECT_EQ(window->Control().Commands->Count(), 0);
+    EXPECT_FALSE(window->Control().PageChanged);
 }
 
 }  // namespace

@@ -229,6 +229,9 @@ public:
     void SetMouseCursor(document::TCursorKind kind) override;
     void ShowStatus(const std::string& text) override;
     void SetPendingMove() override { DragMoving = true; }
+    // A grabbed object's new size from its handles, as one undoable
+    // element change.
+    void ApplyElementSize(document::TGlyph& glyph, document::TSize content) override;
     void ChildrenChanged(const document::TGlyph& composite) override;
 
     // Reported body size (height capped), kept to report only changes.

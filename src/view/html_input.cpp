@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands/cbrd_list.h"
+#include "commands/command_codes.h"
 #include "common/codepage.h"
 #include "document/chars.h"
 #include "document/table.h"
@@ -383,6 +384,40 @@ void THtmlControl::Cut() {
     if (Flags.Offscreen || !HasSelection()) return;
     Copy();
     ExecuteCommand(cmCut);
+}
+
+void THtmlControl::ApplyElementSize(TGlyph& glyph, document::TSize content) {
+    commands::TCbrdList list(PageItem);
+    glyph.ToClipboard(list);
+    commands::TCbrd* record = list.Count() > 0 ? list.Items(0) : nullptr;
+    if (record == nullptr) return;
+    int code = -1;
+    const auto resize = [&](auto* settings, int changeCode) {
+        if (settings == nullptr) return;
+        settings->Width = content.Width;
+        settings->Height = content.Height;
+        code = changeCode;
+    };
+    switch (glyph.Class()) {
+        case document::TGlyphClass::Img: resize(dynamic_cast<commands::TCbrdImg*>(record), commands::cmChangeImg); break;
+        case document::TGlyphClass::InputImg:
+            resize(dynamic_cast<commands::TCbrdImg*>(record), commands::cmChangeInputImg);
+            break;
+        case document::TGlyphClass::Embed:
+            resize(dynamic_cast<commands::TCbrdEmbed*>(record), commands::cmChangeEmbed);
+            break;
+        case document::TGlyphClass::Applet:
+            resize(dynamic_cast<commands::TCbrdApplet*>(record), commands::cmChangeApplet);
+            break;
+        default: break;
+    }
+    if (code < 0) return;
+    // The change command works on the element at the caret.
+    SetCurrent(&glyph);
+    Select(&glyph, false);
+    TCommandArgs args;
+    args.Settings = record;
+    ExecuteCommand(code, args);
 }
 
 }  // namespace view

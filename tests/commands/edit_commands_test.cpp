@@ -482,6 +482,29 @@ TEST_F(ElementTest, AnImageChangeKeepsTheLinkAndTheMap) {
     EXPECT_EQ(At(at)->AltText(), "x");
 }
 
+// Dragging a grabbed image's handle ends in one element change: undoable,
+// keeping what else the image had, and the caret anywhere beforehand.
+TEST_F(ElementTest, AResizeFromTheHandlesIsOneUndoableImageChange) {
+    Open("objects.page");
+    const std::string before = Stream();
+    const int at = Find(document::TGlyphClass::Img);
+    Caret(0);
+    TGlyph* img = At(at);
+    C().ApplyElementSize(*img, {40, 25});
+    ASSERT_EQ(List().Count(), 1);
+    img = At(at);
+    EXPECT_EQ(img->SpecifiedSize().Width, 40);
+    EXPECT_EQ(img->SpecifiedSize().Height, 25);
+    EXPECT_EQ(img->ItemId(), image->Id());
+    List().Undo();
+    EXPECT_EQ(Stream(), before);
+    List().Redo();
+    EXPECT_EQ(At(at)->SpecifiedSize().Width, 40);
+    // Elements without a size of their own make no command.
+    C().ApplyElementSize(*At(Find(document::TGlyphClass::Mark)), {40, 25});
+    EXPECT_EQ(List().Count(), 1);
+}
+
 TEST_F(ElementTest, ChangingABreakKindSplitsOrJoinsParagraphsAndUndoRestoresBoth) {
     Open("decorated.page");
     const std::string before = Stream();

@@ -24,6 +24,8 @@ struct TSession {
     const char* page;
     uint32_t seed;
 };
+// Named by page and seed (the default printer would read the padding).
+[[maybe_unused]] void PrintTo(const TSession& s, std::ostream* os) { *os << s.page << " seed " << s.seed; }
 
 // Every placed box of the body, one line per glyph, for comparing layouts.
 void DumpBoxes(const TGlyph& g, const std::string& path, std::vector<std::string>& out) {

@@ -174,12 +174,16 @@ TPageSituation TFormHtml::Situation() const {
     s.grabbedImage = IsImage(c.ObjectSelected);
     s.caretImage = IsImage(c.Current);
     s.caretFormImage = c.Current && c.Current->Class() == document::TGlyphClass::InputImg;
-    s.inTableCell = CellOf(c.Current) != nullptr;
+    const document::TGlyph* cell = CellOf(c.Current);
+    s.inTableCell = cell != nullptr;
+    if (cell) SetTableFacts(s, *cell);
     if (s.inTableCell || s.cellBlock) {
-        s.cellBlockSortable = s.cellBlock ? c.CellBlockIsPlain() : true;
+        s.cellBlockSortable =
+            s.cellBlock ? c.CellBlockIsPlain() : cell && cell->ColSpan() == 1 && cell->RowSpan() == 1;
         for (int d = 0; d < 4; ++d) s.cellBlockCanMove[d] = c.CellBlockCanMove(d);
     }
     const platform::IClipboard& clipboard = *platform::Services().clipboard;
+    s.clipboardCells = clipboard.HasFormat(commands::kCbrdCellsFormat);
     s.clipboardUsable = clipboard.HasFormat(commands::kCbrdFormat) || clipboard.GetText().has_value();
     if (c.Commands) {
         s.canUndo = c.Commands->CanUndo();

@@ -1,5 +1,7 @@
 #include "html/ui/page_command_states.h"
 
+#include "document/glyph.h"
+
 namespace html::ui {
 
 namespace {
@@ -75,12 +77,29 @@ void SetTableStates(TPageCommandStates& st, const TPageSituation& s) {
     st.SetEnabled(112, insert);
     st.SetEnabled(113, insert);
     for (int command : {114, 115, 154}) st.SetEnabled(command, s.inTableCell);
-    // Row, column, merge and cell-paste commands refuse what the table
-    // cannot do; the menu offers them inside a cell.
-    EnableRange(st, 116, 125, s.inTableCell);
-    EnableRange(st, 164, 167, s.inTableCell);
-    st.SetEnabled(159, s.cellBlockSortable);
-    for (int d = 0; d < 4; ++d) st.SetEnabled(160 + d, s.cellBlockCanMove[d]);
+    // Outside a cell the facts are all false, so every item below is off.
+    const bool in = s.inTableCell;
+    st.SetEnabled(kCmdRowAbove, in && s.rowBefore);
+    st.SetEnabled(kCmdRowBelow, in && s.rowAfter);
+    st.SetEnabled(kCmdColumnLeft, in && s.columnBefore);
+    st.SetEnabled(kCmdColumnRight, in && s.columnAfter);
+    st.SetEnabled(kCmdDeleteRow, in && s.rowPlain);
+    st.SetEnabled(kCmdDeleteColumn, in && s.columnPlain);
+    st.SetEnabled(kCmdMergeRight, in && s.mergeRight);
+    st.SetEnabled(kCmdMergeDown, in && s.mergeDown);
+    st.SetEnabled(kCmdSplitAcross, in && s.splitAcross);
+    st.SetEnabled(kCmdSplitDown, in && s.splitDown);
+    EnableRange(st, kCmdCellPasteFirst, kCmdCellPasteFirst + 3, in && s.clipboardCells);
+    st.SetEnabled(kCmdSort, in && s.cellBlockSortable);
+    for (int d = 0; d < 4; ++d) st.SetEnabled(kCmdCellMoveFirst + d, in && s.cellBlockCanMove[d]);
+}
+
+// A line can go in before `index` (0..count) when no span crosses there.
+bool CanInsertLineAt(const document::TGlyph& table, int index, bool rows) {
+    const int count = rows ? table.RowCount() : table.ColCount();
+    if (index < 0 || index > count) return false;
+    if (index == count) return true;
+    return rows ? table.RowIsComplete(index) : table.ColumnIsComplete(index);
 }
 
 void SetIModeStates(TPageCommandStates& st, const TPageSituation& s) {
@@ -115,6 +134,24 @@ TPageCommandStates PageCommandStates(const TPageSituation& s) {
     SetTableStates(st, s);
     SetIModeStates(st, s);
     return st;
+}
+
+void SetTableFacts(TPageSituation& s, const document::TGlyph& cell) {
+    const document::TGlyph* table = cell.Parent();
+    if (!table) return;
+    const int col = table->ColumnOf(&cell), row = table->RowOf(&cell);
+    if (col < 0 || row < 0) return;
+    s.mergeRight = table->CanMerge(col, row, false);
+    s.mergeDown = table->CanMerge(col, row, true);
+    s.splitAcross = cell.ColSpan() > 1;
+    s.splitDown = cell.RowSpan() > 1;
+    s.rowPlain = table->RowIsPlain(row);
+    s.columnPlain = table->ColumnIsPlain(col);
+    s.rowBefore = CanInsertLineAt(*table, row, true);
+    // The items insert before r + 1 and c + 1, whatever the cell spans.
+    s.rowAfter = CanInsertLineAt(*table, row + 1, true);
+    s.columnBefore = CanInsertLineAt(*table, col, false);
+    s.columnAfter = CanInsertLineAt(*table, col + 1, false);
 }
 
 }  // namespace html::ui

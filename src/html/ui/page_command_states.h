@@ -6,6 +6,10 @@
 #include <array>
 #include <cstdint>
 
+namespace document {
+class TGlyph;
+}
+
 namespace html::ui {
 
 // Target modes of a page.
@@ -23,6 +27,13 @@ struct TPageSituation {
     bool inTableCell = false;    // the caret stands in a table cell
     bool cellBlockSortable = false;
     std::array<bool, 4> cellBlockCanMove{};  // left, right, up, down
+    // What the table allows at the caret's cell (all false outside one).
+    bool mergeRight = false, mergeDown = false;
+    bool splitAcross = false, splitDown = false;  // column / row span > 1
+    bool rowPlain = false, columnPlain = false;   // of the caret's row / column
+    bool rowBefore = false, rowAfter = false;     // a row can go in above / below
+    bool columnBefore = false, columnAfter = false;
+    bool clipboardCells = false;  // the clipboard holds a block of cells
     bool clipboardUsable = false;  // records or plain text to paste
     bool canUndo = false, canRedo = false;
     int listLevel = 0;           // of the caret's paragraph
@@ -59,6 +70,10 @@ private:
 
 TPageCommandStates PageCommandStates(const TPageSituation& s);
 
+// Fills the table facts of the situation for the caret standing in `cell`
+// (a cell of a table); the rest of the situation stays.
+void SetTableFacts(TPageSituation& s, const document::TGlyph& cell);
+
 // Command indexes the page window handles, by menu.
 inline constexpr int kCmdUndo = 10, kCmdRedo = 11, kCmdCut = 12, kCmdCopy = 13, kCmdPaste = 14,
                      kCmdDelete = 15, kCmdSelectAll = 16, kCmdHtmlOutput = 17;
@@ -67,6 +82,10 @@ inline constexpr int kCmdCharDialog = 83, kCmdCharGradient = 84;
 inline constexpr int kCmdParagraphFirst = 85;  // 85-104: types 1-20
 inline constexpr int kCmdAlignLeft = 105, kCmdAlignCentre = 106, kCmdAlignRight = 107;
 inline constexpr int kCmdIndentRight = 108, kCmdIndentLeft = 109, kCmdLink = 110;
+inline constexpr int kCmdRowAbove = 116, kCmdRowBelow = 117, kCmdColumnLeft = 118, kCmdColumnRight = 119,
+                     kCmdDeleteRow = 120, kCmdDeleteColumn = 121, kCmdMergeRight = 122, kCmdMergeDown = 123,
+                     kCmdSplitAcross = 124, kCmdSplitDown = 125, kCmdSort = 159, kCmdCellMoveFirst = 160,
+                     kCmdCellPasteFirst = 164;
 inline constexpr int kCmdFrameFirst = 136, kCmdFrameLast = 140;
 inline constexpr int kCmdPictogram = 168, kCmdFormatCheck = 177;
 // Menu items outside the command table: "改行禁止(&R)", the "字体(&C)"

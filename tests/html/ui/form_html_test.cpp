@@ -69,7 +69,26 @@ TEST(PageCommandStatesTest, FollowCaretSelectionAndMode) {
          {kItemScreenArea, 169}, {}},
         {"list paragraph", With([](TPageSituation& s) { s.listLevel = 1; }), {kCmdIndentLeft, kCmdIndentRight}, {}},
         {"link to a page", With([](TPageSituation& s) { s.linkToPage = true; }), {61}, {}},
-        {"in a cell", With([](TPageSituation& s) { s.inTableCell = true; }), {114, 115, 154, 116, 120}, {159}},
+        {"in a cell", With([](TPageSituation& s) { s.inTableCell = true; }), {114, 115, 154},
+         {kCmdRowAbove, kCmdRowBelow, kCmdColumnLeft, kCmdColumnRight, kCmdDeleteRow, kCmdDeleteColumn,
+          kCmdMergeRight, kCmdMergeDown, kCmdSplitAcross, kCmdSplitDown, kCmdSort, 160, kCmdCellPasteFirst}},
+        {"in a cell the table allows everything in",
+         With([](TPageSituation& s) {
+             s.inTableCell = true;
+             s.mergeRight = s.mergeDown = s.splitAcross = s.splitDown = s.rowPlain = s.columnPlain = true;
+             s.rowBefore = s.rowAfter = s.columnBefore = s.columnAfter = s.clipboardCells = true;
+             s.cellBlockSortable = true;
+             s.cellBlockCanMove = {true, false, true, false};
+         }),
+         {kCmdRowAbove, kCmdRowBelow, kCmdColumnLeft, kCmdColumnRight, kCmdDeleteRow, kCmdDeleteColumn,
+          kCmdMergeRight, kCmdMergeDown, kCmdSplitAcross, kCmdSplitDown, kCmdSort, 160, 162, 164, 167},
+         {161, 163}},
+        {"table facts without a cell",
+         With([](TPageSituation& s) {
+             s.mergeRight = s.rowPlain = s.columnAfter = s.clipboardCells = s.cellBlockSortable = true;
+             s.cellBlockCanMove = {true, true, true, true};
+         }),
+         {}, {kCmdMergeRight, kCmdDeleteRow, kCmdColumnRight, kCmdCellPasteFirst, kCmdSort, 160}},
         {"frame mode", With([](TPageSituation& s) { s.frameMode = true; s.selection = true; s.canUndo = true; }),
          {kCmdHtmlOutput, kCmdFrameFirst, kCmdFrameLast}, {kCmdUndo, kCmdCopy, kCmdDelete, kCmdSelectAll, 63, 75, 112}},
     };
@@ -470,6 +489,37 @@ TEST_F(FormHtmlCsvTest, EmptyMissingOrCancelledFilesLeaveThePage) {
     const std::vector<std::string> texts = services.questions.Texts();
     ASSERT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.find("は開けません") != std::string::npos; }), 1)
         << "only the missing file is reported";
+}
+
+// The table items follow what the table under the caret allows: a 3 x 2
+// grid whose first two top cells are merged.
+TEST_F(FormHtmlCsvTest, TableItemsFollowWhatTheCaretsCellAllows) {
+    auto window = Open(site.index);
+    services.questions.Reply(dir.write("grid.csv", "a,b,c\r\nd,e,f\r\n"));
+    window->RunMenuCommand(113);
+    document::TGlyph* inCell = FirstGlyphInCell(*window);
+    ASSERT_NE(inCell, nullptr);
+    window->Control().SetCurrent(inCell);
+    struct TWant {
+        int command;
+        bool before, after;  // enabled in the plain grid, after the merge
+    };
+    const std::vector<TWant> wants = {
+        {kCmdMergeRight, true, true},    {kCmdMergeDown, true, false},   {kCmdSplitAcross, false, true},
+        {kCmdSplitDown, false, false},   {kCmdDeleteRow, true, false},   {kCmdDeleteColumn, true, false},
+        {kCmdRowAbove, true, true},      {kCmdRowBelow, true, true},     {kCmdColumnLeft, true, true},
+        {kCmdColumnRight, true, false},  {kCmdSort, true, false},        {kCmdCellPasteFirst, false, false},
+    };
+    for (const TWant& w : wants) EXPECT_EQ(window->States().Enabled(w.command), w.before) << "plain: " << w.command;
+    window->RunMenuCommand(kCmdMergeRight);
+    ASSERT_EQ(window->Control().Commands->Count(), 2);
+    window->Control().SetCurrent(FirstGlyphInCell(*window));
+    for (const TWant& w : wants) EXPECT_EQ(window->States().Enabled(w.command), w.after) << "merged: " << w.command;
+
+    // Outside the table every item is off again.
+    window->Control().SetCurrent(window->Control().GlyphAtOffset(0));
+    if (window->States().Enabled(114)) GTEST_SKIP() << "the page starts with the table";
+    for (const TWant& w : wants) EXPECT_FALSE(window->States().Enabled(w.command)) << "outside: " << w.command;
 }
 
 // ---------------------------------------------------------------- link dialog

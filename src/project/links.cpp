@@ -183,7 +183,7 @@ void TLinkMaintenance::StoreOpenPages() {
     }
 }
 
-void TLinkMaintenance::ReloadOpenPages(const std::vector<int32_t>& changed) {
+void TLinkMaintenance::ReloadOpenPages(const std::vector<int32_t>& changed, bool resolveAddresses) {
     if (!open_) return;
     for (int32_t id : changed) {
         view::THtmlControl* control = open_->ControlOf(id);
@@ -192,7 +192,7 @@ void TLinkMaintenance::ReloadOpenPages(const std::vector<int32_t>& changed) {
         const bool pageChanged = control->PageChanged;
         // The history names glyphs of the old tree: it cannot survive a reload.
         if (control->Commands && view::CommandLayer().clear) view::CommandLayer().clear(*control->Commands);
-        control->LoadPage(id);
+        control->LoadPage(id, resolveAddresses);
         if (document::TGlyph* at = control->GlyphAtOffset(caret)) control->SetCurrent(at);
         control->PageChanged = pageChanged;
     }
@@ -300,7 +300,9 @@ void TLinkMaintenance::UnlinkAll(const std::vector<TItem*>& items, bool toUrl) {
         Progress(i, count);
     }
     if (!changed.empty()) factory_.MarkChanged();
-    ReloadOpenPages(changed);
+    // The deleted items still exist here: resolving the kept addresses on
+    // reload would turn them straight back into links to those items.
+    ReloadOpenPages(changed, !toUrl);
 }
 
 void TLinkMaintenance::ScanReferences(const TItem& item,

@@ -122,7 +122,7 @@ private:
     void StoreOpenPage(TItemPage& page);
     // Reads the stored body again into the open controls of pages that a
     // run changed.
-    void ReloadOpenPages(const std::vector<int32_t>& changed);
+    void ReloadOpenPages(const std::vector<int32_t>& changed, bool resolveAddresses = true);
     void Status(const std::string& text);
     void Progress(int index, int count);
     void ClearStatus();

@@ -90,7 +90,9 @@ public:
     bool FrameContent = false;
     // Reads the page item's record stream and builds the tree. A damaged
     // stream loads what was readable after a warning naming the page.
-    void LoadPage(int32_t itemId);
+    // resolveAddresses: typed addresses naming project items become item
+    // links; off while items are being deleted, so their links stay addresses.
+    void LoadPage(int32_t itemId, bool resolveAddresses = true);
     // Writes the head record and every leaf's record into the page item.
     void SavePage();
     // The record stream SavePage writes (also for tests and output).

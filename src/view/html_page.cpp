@@ -68,7 +68,7 @@ project::TItemPage* PageOf(project::TItemFactory* factory, int32_t id) {
 
 }  // namespace
 
-void THtmlControl::LoadPage(int32_t itemId) {
+void THtmlControl::LoadPage(int32_t itemId, bool resolveAddresses) {
     PageItem = itemId;
     project::TItemPage* page = PageOf(Factory, itemId);
     if (page == nullptr) return;
@@ -83,8 +83,10 @@ void THtmlControl::LoadPage(int32_t itemId) {
     Body->Clear();
     Current = Body->RowAt(0)->FinalReturn();
     InsertRecords(list, true);
-    const std::string pageUrl = page->GetUrl();
-    document::ResolvePoolLinks(Links(), pageUrl, [&](const std::string& url) { return Factory->FindByUrl(url); });
+    if (resolveAddresses) {
+        const std::string pageUrl = page->GetUrl();
+        document::ResolvePoolLinks(Links(), pageUrl, [&](const std::string& url) { return Factory->FindByUrl(url); });
+    }
     ReportSize();
     TGlyph* first = Body->RowAt(0)->FirstChild();
     Select(first, false);

@@ -511,6 +511,24 @@ TEST_F(OpenPageTest, ARunKeepsTheOpenEditorAndTheStoredPageInStep) {
     EXPECT_FALSE(records.RefersToAny({target}));
 }
 
+TEST_F(OpenPageTest, LinksKeptAsAddressesStayAddressesInAnOpenPage) {
+    Open(plain);
+    EditUnsaved(plain, "edited");
+    // The editor is reloaded while the deleted page still exists; it must
+    // not turn the kept address straight back into a link to that page.
+    links->UnlinkAll({&Item(target)}, true);
+    factory->DeleteItem(&Item(target));
+    control->ClosePage();
+    TCbrdList records(plain);
+    ASSERT_TRUE(records.LoadFromStream(Page(plain).body));
+    EXPECT_FALSE(records.RefersToAny({target}));
+    EXPECT_TRUE(records.PlainText().find("edited") != std::string::npos);
+    bool keptAddress = false;
+    for (const commands::TLinkStyle& link : CharLinks(Page(plain)))
+        if (link.ItemId <= 0 && link.Url.find("target") != std::string::npos) keptAddress = true;
+    EXPECT_TRUE(keptAddress);
+}
+
 TEST_F(OpenPageTest, AnOpenPageIsSearchedWithItsUnsavedContent) {
     Open(plain);
     EditUnsaved(plain, "edited");

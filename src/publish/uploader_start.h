@@ -24,6 +24,11 @@ enum class TUploaderMode { Manual, Automatic };
 // The uploader beside the running editor.
 std::string UploaderProgram();
 
+// The uploader "Skyferry起動" starts: `besideEditor` when it exists, else
+// "skyferry" in the folder the uploader recorded as "ExePath" (section
+// "Common") in its settings file; empty when neither exists.
+std::string FindUploader(const std::string& besideEditor, const std::string& settingsPath);
+
 // "-m<name>" or "-a<name>", the home's name in UTF-8.
 std::string UploaderArgument(TUploaderMode mode, const project::TItemHome& home);
 

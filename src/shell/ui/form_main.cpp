@@ -25,6 +25,8 @@
 #include "platform/services.h"
 #include "project/ui/form_find.h"
 #include "project/ui/form_list.h"
+#include "publish/uploader_profile.h"
+#include "publish/uploader_start.h"
 #include "shell/captions.h"
 #include "shell/settings.h"
 #include "shell/settings_store.h"
@@ -187,7 +189,8 @@ void TFormMain::BuildFileMenu() {
     // item stays disabled.
     AddCommand(m, 6, "FTPｲﾒｰｼﾞ出力(&T)...")->setEnabled(false);
     connect(AddCommand(m, 7, "Skyferry起動(&R)..."), &QAction::triggered, this, [this] {
-        platform::Services().shell->StartProgram(uploaderPath_, {});
+        const std::string program = UploaderToStart();
+        if (!program.empty()) platform::Services().shell->StartProgram(program, {});
     });
     m->addSeparator();
     connect(AddCommand(m, 8, "環境設定(&C)..."), &QAction::triggered, this, &TFormMain::ShowConfig);
@@ -332,8 +335,13 @@ void TFormMain::BuildFileEditToolbar(QToolBar* bar) {
     }
 }
 
+std::string TFormMain::UploaderToStart() const {
+    return publish::FindUploader(uploaderPath_,
+                                 uploaderSettingsPath_.empty() ? publish::UploaderSettingsPath() : uploaderSettingsPath_);
+}
+
 void TFormMain::FileMenuAboutToShow() {
-    commandActions_[7]->setEnabled(!uploaderPath_.empty() && common::FileExists(uploaderPath_));
+    commandActions_[7]->setEnabled(!UploaderToStart().empty());
     for (QAction* action : historyActions_) {
         fileMenu_->removeAction(action);
         action->deleteLater();

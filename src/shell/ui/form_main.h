@@ -122,6 +122,11 @@ public:
 
     // Where the uploader program is looked for ("Skyferry起動").
     void SetUploaderPath(const std::string& path) { uploaderPath_ = path; }
+    // The uploader's settings file, whose "ExePath" names where it is when
+    // it is not beside the editor.
+    void SetUploaderSettingsPath(const std::string& path) { uploaderSettingsPath_ = path; }
+    // The program "Skyferry起動" starts; empty when there is none.
+    std::string UploaderToStart() const;
 
     // "環境設定(&C)...": the options dialog; after OK the windows follow the
     // new values and apply the keys.
@@ -183,6 +188,7 @@ private:
     TFormList* list_ = nullptr;
     TFormDock* dock_ = nullptr;
     std::string uploaderPath_;
+    std::string uploaderSettingsPath_;
     project::TItemFactory* refFactory_ = nullptr;
     project::TLinkMaintenance* refLinks_ = nullptr;
     std::map<int32_t, QPointer<project::ui::TFormFind>> findWindows_;

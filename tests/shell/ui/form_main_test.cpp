@@ -11,9 +11,11 @@
 #include <filesystem>
 
 #include "common/fileutil.h"
+#include "common/paths.h"
 #include "platform/doubles/scripted_questions.h"
 #include "platform/registry.h"
 #include "platform/services.h"
+#include "platform/shell.h"
 #include "qt_app.h"
 #include "shell/ui/form_dock.h"
 #include "project/project.h"
@@ -169,6 +171,53 @@ TEST_F(FormMainTest, UploaderItemNeedsTheProgram) {
     dir.write("skyferry", "#!/bin/sh\n");
     emit main->FileMenu()->aboutToShow();
     EXPECT_TRUE(main->CommandAction(7)->isEnabled());
+}
+
+// Not beside the editor, the uploader is found through the folder it
+// recorded as "ExePath" in its settings file, in the form it writes it and
+// in the stored form (CP932, backslashes) of an older file.
+TEST_F(FormMainTest, UploaderFallsBackToTheFolderItRecorded) {
+    platform::TRecordingShell shell;
+    const platform::TServices before = platform::InstallServices({.questions = &questions, .shell = &shell});
+    const std::string settings = dir.file("Skyferry.ini");
+    main->SetUploaderPath(dir.file("missing/skyferry"));
+    main->SetUploaderSettingsPath(settings);
+    const std::string installed = dir.write("インストール/skyferry", "#!/bin/sh\n");
+    const std::string folder = common::ExtractFilePath(installed);
+    struct TCase {
+        const char* what;
+        std::string iniText;  // "" for no settings file
+        std::string found;
+    } cases[] = {
+        {"no settings file", "", ""},
+        {"no ExePath", "[Common]\r\nAscii=txt\r\n", ""},
+        {"native folder", "[Common]\r\nExePath=" + folder + "\r\n", installed},
+        {"native folder without its slash", "[Common]\r\nExePath=" + folder.substr(0, folder.size() - 1) + "\r\n",
+         installed},
+        {"stored folder", "[Common]\r\nExePath=" + common::NativeToStored(folder, "", false).value_or("?") + "\r\n",
+         installed},
+        {"folder without the program", "[Common]\r\nExePath=" + dir.path() + "/\r\n", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(settings);
+        if (!c.iniText.empty()) dir.write("Skyferry.ini", c.iniText);
+        EXPECT_EQ(main->UploaderToStart(), c.found);
+        emit main->FileMenu()->aboutToShow();
+        EXPECT_EQ(main->CommandAction(7)->isEnabled(), !c.found.empty());
+        shell.calls.clear();
+        main->CommandAction(7)->trigger();
+        if (c.found.empty()) {
+            EXPECT_TRUE(shell.calls.empty());
+        } else {
+            ASSERT_EQ(shell.calls.size(), 1u);
+            EXPECT_EQ(shell.calls[0].target, installed);
+        }
+    }
+    // Beside the editor wins over the recorded folder.
+    const std::string beside = dir.write("missing/skyferry", "#!/bin/sh\n");
+    EXPECT_EQ(main->UploaderToStart(), beside);
+    platform::InstallServices(before);
 }
 
 TEST_F(FormMainTest, ClosingAsksAndThenReleasesTheOtherWindows) {

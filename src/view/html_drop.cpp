@@ -1,0 +1,158 @@
+#include "view/html_drop.h"
+
+#include <string>
+
+#include "commands/cbrd.h"
+#include "common/codepage.h"
+#include "document/glyph.h"
+#include "project/item_factory.h"
+#include "project/items.h"
+#include "view/html_control.h"
+
+namespace view {
+
+namespace {
+
+using document::TGlyph;
+
+project::TItem* ItemOf(const THtmlControl& control, int32_t id) {
+    return control.Factory != nullptr ? control.Factory->ItemById(id) : nullptr;
+}
+
+bool Editable(const THtmlControl& control) {
+    return !control.Flags.Offscreen && !control.FrameContent && control.Body != nullptr &&
+           control.Commands != nullptr;
+}
+
+// Types text (the page's code page) at the caret as one command.
+bool TypeText(THtmlControl& control, const std::string& bytes) {
+    control.Typing.Clear();
+    for (char16_t code : common::ToCodes(bytes, control.Settings.CodePage))
+        if (code >= 32) control.Typing.Add(static_cast<uint16_t>(code));
+    const bool any = control.Typing.Count() > 0;
+    if (any) {
+        TCommandArgs args;
+        args.Words = &control.Typing;
+        control.ExecuteCommand(cmInputWords, args);
+    }
+    control.Typing.Clear();
+    return any;
+}
+
+bool InsertImage(THtmlControl& control, int32_t itemId) {
+    TCommandArgs args;
+    args.Value = itemId;
+    control.ExecuteCommand(cmInputImg, args);
+    return true;
+}
+
+// Links what was inserted since `start` (a document offset) to the item.
+void LinkSince(THtmlControl& control, int start, int32_t itemId) {
+    TGlyph* from = control.GlyphAtOffset(start);
+    if (from == nullptr || control.Current == nullptr || from == control.Current) return;
+    control.Select(from, false);
+    control.Select(control.Current, true);
+    control.RepaintSelection();
+    commands::TLinkStyle link;
+    link.ItemId = itemId;
+    TCommandArgs args;
+    args.Link = &link;
+    control.ExecuteCommand(cmLink, args);
+}
+
+// The selection keeps its link's other attributes; only the target changes.
+bool LinkSelection(THtmlControl& control, int32_t itemId) {
+    commands::TLinkStyle link = control.GetSelectionLink();
+    link.ItemId = itemId;
+    link.Anchor.clear();
+    link.Url.clear();
+    TCommandArgs args;
+    args.Link = &link;
+    control.ExecuteCommand(cmLink, args);
+    return true;
+}
+
+TDropMenuState MenuStateFor(const THtmlControl& control, const project::TItem& item) {
+    TDropMenuState state;
+    state.ItemId = item.Id();
+    state.Images = item.Kind() == project::TItemKind::Image;
+    state.Comments = !item.InUrlTree();
+    state.TableBackgrounds =
+        state.Images && control.Current != nullptr && control.Current->EnclosingCell() != nullptr;
+    return state;
+}
+
+// Whether a chosen tag is one the menu had enabled for this item.
+bool TagEnabled(const TDropMenuState& state, int tag) {
+    switch (tag) {
+        case dtImage: case dtImageLink: case dtPageBackground:
+            return state.Images;
+        case dtComment: case dtCommentLink:
+            return state.Comments;
+        case dtTableBackground: case dtCellBackground:
+            return state.TableBackgrounds;
+        default:
+            return tag >= dtImage && tag <= dtCellBackground;
+    }
+}
+
+}  // namespace
+
+bool CanDropItems(const THtmlControl& control, const std::vector<int32_t>& itemIds) {
+    if (itemIds.size() != 1 || !Editable(control)) return false;
+    const project::TItem* item = ItemOf(control, itemIds.front());
+    return item != nullptr && !item->IsFolderKind();
+}
+
+bool DropItems(THtmlControl& control, const std::vector<int32_t>& itemIds, document::TPoint p) {
+    if (!CanDropItems(control, itemIds)) return false;
+    const int32_t itemId = itemIds.front();
+    if (control.Current != nullptr && control.IsSelected(*control.Current) && control.HasSelection())
+        return LinkSelection(control, itemId);
+    control.ObjectSelected = nullptr;
+    if (TGlyph* at = control.HitTest(p, false, true, false)) control.SetCurrent(at);
+    control.CollapseSelection();
+    control.RepaintSelection();
+    const TDropMenuState state = MenuStateFor(control, *ItemOf(control, itemId));
+    const int tag = control.Host().ShowDropMenu(p, state);
+    // The item may have gone while the menu was open.
+    if (tag < 0 || !TagEnabled(state, tag) || ItemOf(control, itemId) == nullptr) return false;
+    return ApplyDropTag(control, itemId, tag);
+}
+
+bool ApplyDropTag(THtmlControl& control, int32_t itemId, int tag) {
+    project::TItem* item = ItemOf(control, itemId);
+    if (item == nullptr || control.Current == nullptr || !Editable(control)) return false;
+    const int start = control.DocumentOffset(control.Current);
+    bool done = false;
+    switch (tag) {
+        case dtImage: case dtImageLink:
+            done = InsertImage(control, itemId);
+            break;
+        case dtName: case dtNameLink:
+            done = TypeText(control, item->Name());
+            break;
+        case dtComment: case dtCommentLink:
+            done = TypeText(control, item->GetComment());
+            break;
+        case dtUrl: case dtUrlLink:
+            done = TypeText(control, item->GetUrl());
+            break;
+        case dtPageBackground:
+            control.Head.BackgroundItem = itemId;
+            control.MarkChanged();
+            control.InvalidateAll();
+            return true;
+        default:
+            // Embedded objects and table or cell backgrounds are not taken
+            // from a drop yet.
+            return false;
+    }
+    const bool link = tag == dtImageLink || tag == dtNameLink || tag == dtCommentLink || tag == dtUrlLink;
+    if (done && link) LinkSince(control, start, itemId);
+    control.PlaceCaret();
+    control.Host().RepaintNow();
+    return done;
+}
+
+}  // namespace view

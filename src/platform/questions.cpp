@@ -88,8 +88,9 @@ TBatchQuestions::TBatchQuestions(Sink sink) : sink_(sink ? std::move(sink) : Sin
 
 void TBatchQuestions::Log(const std::string& line) { sink_(line); }
 
+// A run without a window takes the safe answer, never the default button.
 TAnswer TBatchQuestions::Ask(const std::string& text, const std::string& caption, TButtons buttons, TIcon,
-                             TAnswer safe) {
+                             TAnswer safe, std::optional<TAnswer>) {
     TAnswer answer = SafeOffered(buttons, safe);
     Log(Entry(caption, text, AnswerName(answer)));
     return answer;

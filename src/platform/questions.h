@@ -19,9 +19,11 @@ class IQuestions {
 public:
     virtual ~IQuestions() = default;
     // `safe` is the answer a run without a window takes (keep, do not
-    // overwrite, do not delete).
+    // overwrite, do not delete). `defaultButton` is the button Enter
+    // presses when it is one of the offered ones; without it the first
+    // offered button is the default.
     virtual TAnswer Ask(const std::string& text, const std::string& caption, TButtons buttons, TIcon icon,
-                        TAnswer safe) = 0;
+                        TAnswer safe, std::optional<TAnswer> defaultButton = std::nullopt) = 0;
     // A message with OK only.
     virtual void Show(const std::string& text, const std::string& caption, TIcon icon) = 0;
     virtual std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
@@ -48,7 +50,7 @@ public:
     using Sink = std::function<void(const std::string& line)>;
     explicit TBatchQuestions(Sink sink = nullptr);
     TAnswer Ask(const std::string& text, const std::string& caption, TButtons buttons, TIcon icon,
-                TAnswer safe) override;
+                TAnswer safe, std::optional<TAnswer> defaultButton = std::nullopt) override;
     void Show(const std::string& text, const std::string& caption, TIcon icon) override;
     std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                         const std::string& initial) override;

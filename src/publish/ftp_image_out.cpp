@@ -161,8 +161,9 @@ bool TFtpImageOut::ConfirmRemoval(const std::vector<std::string>& paths) {
     if (settings_.ftpRemove == 0) return true;
     std::string text = std::string(texts::kRemoveQuestion) + "\r\n";
     for (const std::string& path : paths) text += "\r\n" + path;
+    // "いいえ" is the default: Enter keeps the files.
     return questions_.Ask(text, texts::kRemoveCaption, platform::TButtons::YesNo, platform::TIcon::Question,
-                          TAnswer::No) == TAnswer::Yes;
+                          TAnswer::No, TAnswer::No) == TAnswer::Yes;
 }
 
 bool TFtpImageOut::CopyFiles(const std::vector<TItem*>& items, const std::string& base) {

@@ -106,3 +106,18 @@ TEST(ScriptedQuestions, AnswersInOrderThenSafeAndRecordsEverything) {
     EXPECT_EQ(q.PendingAnswers(), 0u);
     EXPECT_EQ(q.PendingReplies(), 0u);
 }
+
+// A named default button is what a person's Enter would pick; a run without
+// a window still takes the safe answer, and the test double records it.
+TEST(Questions, NamedDefaultButtonIsRecordedButNeverAnswersABatchRun) {
+    TLogged log;
+    TBatchQuestions batch = log.Questions();
+    EXPECT_EQ(batch.Ask("削除しますか？", "", TButtons::YesNo, TIcon::Question, TAnswer::No, TAnswer::Yes), TAnswer::No);
+
+    TScriptedQuestions scripted;
+    scripted.Ask("削除しますか？", "", TButtons::YesNo, TIcon::Question, TAnswer::No, TAnswer::No);
+    scripted.Ask("上書きしますか？", "", TButtons::YesNo, TIcon::Question, TAnswer::No);
+    ASSERT_EQ(scripted.Asked().size(), 2u);
+    EXPECT_EQ(scripted.Asked()[0].defaultButton, std::optional<TAnswer>(TAnswer::No));
+    EXPECT_EQ(scripted.Asked()[1].defaultButton, std::nullopt);
+}

@@ -13,7 +13,7 @@ TScriptedQuestions& TScriptedQuestions::Reply(std::optional<std::string> reply) 
 }
 
 TAnswer TScriptedQuestions::Ask(const std::string& text, const std::string& caption, TButtons buttons, TIcon icon,
-                                TAnswer safe) {
+                                TAnswer safe, std::optional<TAnswer> defaultButton) {
     TAsked asked;
     asked.kind = TKind::Ask;
     asked.text = text;
@@ -21,6 +21,7 @@ TAnswer TScriptedQuestions::Ask(const std::string& text, const std::string& capt
     asked.buttons = buttons;
     asked.icon = icon;
     asked.safe = safe;
+    asked.defaultButton = defaultButton;
     asked.scripted = !answers_.empty();
     if (asked.scripted) {
         asked.answer = answers_.front();

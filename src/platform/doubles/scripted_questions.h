@@ -24,6 +24,7 @@ public:
         TButtons buttons = TButtons::Ok;
         TIcon icon = TIcon::None;
         TAnswer safe = TAnswer::Ok;
+        std::optional<TAnswer> defaultButton;  // what Ask named as the default
         TAnswer answer = TAnswer::Ok;  // what Ask answered (OK for Show)
         bool scripted = false;         // false when the script had run out
         std::string filter;            // pickers
@@ -41,7 +42,7 @@ public:
     TScriptedQuestions& Reply(std::optional<std::string> reply);
 
     TAnswer Ask(const std::string& text, const std::string& caption, TButtons buttons, TIcon icon,
-                TAnswer safe) override;
+                TAnswer safe, std::optional<TAnswer> defaultButton = std::nullopt) override;
     void Show(const std::string& text, const std::string& caption, TIcon icon) override;
     std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                         const std::string& initial) override;

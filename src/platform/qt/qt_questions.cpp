@@ -126,7 +126,7 @@ QString ButtonText(TAnswer answer, TButtons buttons) {
 }
 
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const std::string& text, const std::string& caption,
-                                            TButtons buttons, TIcon icon) {
+                                            TButtons buttons, TIcon icon, std::optional<TAnswer> defaultButton) {
     auto box = std::make_unique<QMessageBox>(parent);
     box->setWindowTitle(Caption(caption));
     box->setTextFormat(Qt::PlainText);  // a "<" in a file name is no markup
@@ -134,10 +134,13 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const std::string& 
     box->setIcon(BoxIcon(icon));
     const std::vector<TAnswer> offered = ButtonAnswers(buttons);
     const TAnswer escape = EscapeAnswer(buttons, offered);
+    const bool defaultOffered =
+        defaultButton && std::find(offered.begin(), offered.end(), *defaultButton) != offered.end();
+    const TAnswer preferred = defaultOffered ? *defaultButton : offered.front();
     for (size_t i = 0; i < offered.size(); ++i) {
         QPushButton* b = box->addButton(ButtonText(offered[i], buttons), Role(offered[i]));
         b->setProperty(kAnswerProperty, static_cast<int>(offered[i]));
-        if (i == 0) box->setDefaultButton(b);
+        if (offered[i] == preferred) box->setDefaultButton(b);
         if (offered[i] == escape) box->setEscapeButton(b);
     }
     return box;
@@ -166,8 +169,8 @@ QStringList QtFilters(const std::string& windowsFilter) {
 }
 
 TAnswer TQtQuestions::Ask(const std::string& text, const std::string& caption, TButtons buttons, TIcon icon,
-                          TAnswer) {
-    auto box = MakeMessageBox(parent_, text, caption, buttons, icon);
+                          TAnswer, std::optional<TAnswer> defaultButton) {
+    auto box = MakeMessageBox(parent_, text, caption, buttons, icon, defaultButton);
     box->exec();
     return AnswerOf(*box);
 }

@@ -19,7 +19,7 @@ public:
     void SetParent(QWidget* parent) { parent_ = parent; }
 
     TAnswer Ask(const std::string& text, const std::string& caption, TButtons buttons, TIcon icon,
-                TAnswer safe) override;
+                TAnswer safe, std::optional<TAnswer> defaultButton = std::nullopt) override;
     void Show(const std::string& text, const std::string& caption, TIcon icon) override;
     std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                         const std::string& initial) override;
@@ -38,12 +38,14 @@ private:
 QString ButtonText(TAnswer answer, TButtons buttons);
 
 // A message box ready to run: plain text (line breaks "\r\n" as "\n"), the
-// buttons of `buttons` in Windows order with the first as default, Escape
+// buttons of `buttons` in Windows order with the first as default (or
+// `defaultButton` when it is offered), Escape
 // and closing the box giving Cancel (Abort among the overwrite answers,
 // else No, Ignore, or the only button). Each button
 // carries its TAnswer as the property "answer".
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const std::string& text, const std::string& caption,
-                                            TButtons buttons, TIcon icon);
+                                            TButtons buttons, TIcon icon,
+                                            std::optional<TAnswer> defaultButton = std::nullopt);
 // The answer of a finished box.
 TAnswer AnswerOf(const QMessageBox& box);
 

@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <optional>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -99,6 +101,36 @@ TEST(QtQuestions, AskAnswersTheButtonPressed) {
     for (const TCase& c : cases) {
         WhenShownPress(QString::fromUtf8(c.press));
         EXPECT_EQ(q.Ask("?", "", c.buttons, TIcon::Warning, TAnswer::Cancel), c.expected) << c.press;
+    }
+}
+
+// A question may name its default button; Enter then answers it. One the
+// buttons do not offer leaves the first button the default.
+TEST(QtQuestions, NamedDefaultButtonIsTheOneEnterPresses) {
+    struct TCase {
+        TButtons buttons;
+        std::optional<TAnswer> named;
+        TAnswer enter;
+    };
+    const TCase cases[] = {
+        {TButtons::YesNo, std::nullopt, TAnswer::Yes},
+        {TButtons::YesNo, TAnswer::No, TAnswer::No},
+        {TButtons::YesNoCancel, TAnswer::Cancel, TAnswer::Cancel},
+        {TButtons::OkCancel, TAnswer::No, TAnswer::Ok},
+    };
+    TQtQuestions q;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.enter));
+        auto box = MakeMessageBox(nullptr, "?", "", c.buttons, TIcon::Question, c.named);
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->defaultButton()->property("answer").toInt(), static_cast<int>(c.enter));
+        QTimer::singleShot(0, [] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(box, &press);
+        });
+        EXPECT_EQ(q.Ask("?", "", c.buttons, TIcon::Question, TAnswer::Cancel, c.named), c.enter);
     }
 }
 

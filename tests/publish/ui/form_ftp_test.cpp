@@ -100,6 +100,7 @@ TEST_F(FormFtp, AsksBeforeRemovingAndListsMessages) {
     EXPECT_TRUE(fs::exists(site.Out("left-over-ui.html")));
     ASSERT_EQ(services.questions.Asked().size(), 1u);
     EXPECT_EQ(services.questions.Asked()[0].caption, "未使用ﾌｧｲﾙの削除");
+    EXPECT_EQ(services.questions.Asked()[0].defaultButton, TAnswer::No) << "Enter keeps the files";
     EXPECT_EQ(Rows(dialog.ListMessage),
               (std::vector<std::string>{"警告【全角.html】：ﾌｧｲﾙ名(またはﾌｫﾙﾀﾞ名)に全角文字が使われています",
                                         "ｴﾗｰ【gone.gif】：参照ﾌｧｲﾙが見つかりません"}));

@@ -1,6 +1,11 @@
 #include "view/ui/html_view.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
@@ -10,6 +15,9 @@
 
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_text.h"
+#include "project/items.h"
+#include "project/ui/item_models.h"
+#include "view/html_drop.h"
 
 namespace view::ui {
 
@@ -62,12 +70,52 @@ Qt::CursorShape ShapeOf(TControlCursor cursor) {
 // kept within int range of the viewport.
 int Clamp(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -1000000, 1000000)); }
 
+constexpr int kUnfocusedDragDelayMs = 500;
+constexpr int kDragFollowMs = 100;
+
+// The drop menu's entries in order; the tag is what the control acts on.
+struct TDropEntry {
+    int tag;
+    const char* caption;
+};
+constexpr TDropEntry kDropEntries[] = {
+    {dtImage, "画像"},
+    {dtImageLink, "画像＋ﾘﾝｸ"},
+    {dtObject, "ｵﾌﾞｼﾞｪｸﾄ"},
+    {dtName, "名前"},
+    {dtNameLink, "名前＋ﾘﾝｸ"},
+    {dtComment, "ｺﾒﾝﾄ"},
+    {dtCommentLink, "ｺﾒﾝﾄ＋ﾘﾝｸ"},
+    {dtUrl, "URL"},
+    {dtUrlLink, "URL＋ﾘﾝｸ"},
+    {dtPageBackground, "背景画像"},
+    {dtTableBackground, "ﾃｰﾌﾞﾙ背景画像"},
+    {dtCellBackground, "ｾﾙ背景画像"},
+};
+
+bool DropEntryEnabled(int tag, const TDropMenuState& state) {
+    switch (tag) {
+        case dtImage: case dtImageLink: case dtPageBackground:
+            return state.Images;
+        case dtComment: case dtCommentLink:
+            return state.Comments;
+        // The control does not yet make objects or table and cell
+        // backgrounds from a drop; the entries show but do not offer it.
+        case dtObject: case dtTableBackground: case dtCellBackground:
+            return false;
+        default:
+            return true;
+    }
+}
+
 }  // namespace
 
 THtmlView::THtmlView(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setMouseTracking(true);
     control_ = std::make_unique<THtmlControl>(metrics_, this);
@@ -311,5 +359,105 @@ void THtmlView::focusOutEvent(QFocusEvent* event) {
 
 // Tab belongs to the page, not to focus changes.
 bool THtmlView::focusNextPrevChild(bool) { return false; }
+
+// ---- drops ----
+
+void THtmlView::FillDropMenu(QMenu& menu, const TDropMenuState& state) {
+    for (const TDropEntry& entry : kDropEntries) {
+        QAction* action = menu.addAction(QString::fromUtf8(entry.caption));
+        action->setData(entry.tag);
+        action->setEnabled(DropEntryEnabled(entry.tag, state));
+    }
+}
+
+int THtmlView::ShowDropMenu(document::TPoint p, const TDropMenuState& state) {
+    QMenu menu(this);
+    FillDropMenu(menu, state);
+    const QPoint global = viewport()->mapToGlobal(
+        QPoint(p.x - horizontalScrollBar()->value(), p.y - verticalScrollBar()->value()));
+    QAction* chosen = runDropMenu ? runDropMenu(menu, global) : menu.exec(global);
+    if (chosen == nullptr || !chosen->isEnabled()) return -1;
+    return chosen->data().toInt();
+}
+
+std::vector<int32_t> THtmlView::DraggedIds(const QMimeData* mime) const {
+    std::vector<int32_t> ids;
+    if (control_->Factory == nullptr) return ids;
+    for (const project::TItem* item : project::ui::DraggedItems(*control_->Factory, mime)) ids.push_back(item->Id());
+    return ids;
+}
+
+std::vector<std::string> THtmlView::DroppedPaths(const QMimeData* mime) {
+    std::vector<std::string> paths;
+    if (mime == nullptr || !mime->hasUrls()) return paths;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+    return paths;
+}
+
+bool THtmlView::TakesDrag(const QMimeData* mime) const {
+    if (mime == nullptr) return false;
+    if (mime->hasFormat(project::ui::kItemIdsMime)) return CanDropItems(*control_, DraggedIds(mime));
+    return onFilesDropped && !DroppedPaths(mime).empty();
+}
+
+void THtmlView::dragEnterEvent(QDragEnterEvent* event) {
+    if (!TakesDrag(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    // An unfocused page comes to the front first; the caret waits a
+    // little before it follows, so that passing over the page does not
+    // move it.
+    if (!hasFocus()) {
+        window()->raise();
+        activateWindow();
+        setFocus(Qt::OtherFocusReason);
+        dragDelayMs_ = kUnfocusedDragDelayMs;
+    } else {
+        dragDelayMs_ = 0;
+    }
+    dragClock_.start();
+    event->acceptProposedAction();
+}
+
+void THtmlView::dragMoveEvent(QDragMoveEvent* event) {
+    if (!TakesDrag(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    FollowDrag(event->position().toPoint());
+    event->acceptProposedAction();
+}
+
+void THtmlView::FollowDrag(const QPoint& viewportPoint) {
+    if (!dragClock_.isValid() || dragClock_.elapsed() < dragDelayMs_) return;
+    dragClock_.start();
+    dragDelayMs_ = kDragFollowMs;
+    THtmlControl& c = *control_;
+    if (document::TGlyph* at = c.HitTest(ToControl(viewportPoint), false, true, false)) {
+        c.SetCurrent(at);
+        c.PlaceCaret();
+    }
+}
+
+void THtmlView::dropEvent(QDropEvent* event) {
+    const QMimeData* mime = event->mimeData();
+    const document::TPoint p = ToControl(event->position().toPoint());
+    dragClock_.invalidate();
+    bool taken = false;
+    if (mime != nullptr && mime->hasFormat(project::ui::kItemIdsMime)) {
+        // The menu must not run inside the drop (the source still waits on
+        // it): the drop is taken now and acted on from the event loop.
+        const std::vector<int32_t> ids = DraggedIds(mime);
+        taken = CanDropItems(*control_, ids);
+        if (taken) PostDeferred([this, ids, p] { DropItems(*control_, ids, p); });
+    } else if (onFilesDropped) {
+        const std::vector<std::string> paths = DroppedPaths(mime);
+        taken = !paths.empty() && onFilesDropped(paths, QPoint(p.x, p.y));
+    }
+    if (taken) event->acceptProposedAction();
+    else event->ignore();
+}
 
 }  // namespace view::ui

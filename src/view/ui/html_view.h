@@ -2,12 +2,19 @@
 // The widget that hosts an editor control: it paints the control into its
 // viewport, scrolls it (the control reports at most 32500 pixels of height),
 // blinks the caret, and forwards keys, typed text, input-method commit and
-// preedit text, the mouse and the wheel.
+// preedit text, the mouse and the wheel; takes items dragged from the file
+// list and hands files dropped from outside to its page window.
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
 #include <memory>
+#include <string>
+#include <vector>
+
+class QMenu;
+class QAction;
+class QMimeData;
 
 #include "platform/qt/qt_font_metrics.h"
 #include "view/html_control.h"
@@ -29,6 +36,7 @@ public:
     void SetCursor(TControlCursor cursor) override;
     void Beep() override;
     void ShowPopupMenu(document::TPoint p) override;
+    int ShowDropMenu(document::TPoint p, const TDropMenuState& state) override;
     document::TSize ClientSize() const override;
     int ScrollTop() const override;
     bool HasFocus() const override;
@@ -44,6 +52,15 @@ public:
     const QString& Preedit() const { return preedit_; }
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // Files dropped from a file manager (native paths) at a control point;
+    // the page window takes them. Answers whether they were taken.
+    std::function<bool(const std::vector<std::string>& paths, const QPoint& controlPoint)> onFilesDropped;
+    // Runs the drop menu at a global point and answers the chosen action
+    // (null when cancelled); tests answer it without a modal loop.
+    std::function<QAction*(QMenu& menu, const QPoint& globalPos)> runDropMenu;
+    // The drop menu's entries, each action's data its tag.
+    static void FillDropMenu(QMenu& menu, const TDropMenuState& state);
 
 signals:
     // The context menu of the page at a viewport point.
@@ -62,6 +79,9 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     document::TPoint ToControl(const QPoint& viewportPoint) const;
@@ -69,6 +89,11 @@ private:
     void UpdateScrollRanges();
     void Blink();
     bool HandleShortcut(QKeyEvent* event);
+    // Ids of the project's items a drag from the file list carries.
+    std::vector<int32_t> DraggedIds(const QMimeData* mime) const;
+    static std::vector<std::string> DroppedPaths(const QMimeData* mime);
+    bool TakesDrag(const QMimeData* mime) const;
+    void FollowDrag(const QPoint& viewportPoint);
 
     platform::qt::TQtFontMetrics metrics_;
     std::unique_ptr<THtmlControl> control_;
@@ -81,6 +106,10 @@ private:
     int compositionHeight_ = 16;
     QString preedit_;
     int bodyWidth_ = 0, bodyHeight_ = 0;
+    // The caret follows a drag once the first delay has run out, then at
+    // most every 100 ms.
+    QElapsedTimer dragClock_;
+    int dragDelayMs_ = 0;
 };
 
 }  // namespace view::ui

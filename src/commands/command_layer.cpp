@@ -40,7 +40,7 @@ bool TakesRecordSettings(int code) {
         case cmInputTag: case cmChangeEmbed: case cmChangeApplet: case cmChangeMarqueeBegin:
         case cmChangeInputBegin: case cmChangeInputText: case cmChangeInputTexts: case cmChangeInputCheck:
         case cmChangeInputSelect: case cmChangeInputButton: case cmChangeInputHide: case cmChangeInputImg:
-        case cmChangeInputFile:
+        case cmChangeInputFile: case cmChangeCell: case cmChangeTable:
             return true;
         default:
             return false;

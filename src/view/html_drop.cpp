@@ -3,8 +3,11 @@
 #include <string>
 
 #include "commands/cbrd.h"
+#include "commands/cbrd_list.h"
+#include "commands/com_table.h"
 #include "common/codepage.h"
 #include "document/glyph.h"
+#include "document/table.h"
 #include "project/item_factory.h"
 #include "project/items.h"
 #include "view/html_control.h"
@@ -72,13 +75,43 @@ bool LinkSelection(THtmlControl& control, int32_t itemId) {
     return true;
 }
 
+const document::TTable* TableAtCaret(const THtmlControl& control) {
+    const TGlyph* cell = control.Current != nullptr ? control.Current->EnclosingCell() : nullptr;
+    return cell != nullptr ? dynamic_cast<const document::TTable*>(cell->Parent()) : nullptr;
+}
+
+// Only the cell's background changes; the mask leaves the rest alone.
+bool SetCellBackground(THtmlControl& control, int32_t itemId) {
+    commands::TCbrdCell cell;
+    cell.Background = itemId;
+    TCommandArgs args;
+    args.Value = commands::cmaskBackground;
+    args.Settings = &cell;
+    control.ExecuteCommand(cmChangeCell, args);
+    return true;
+}
+
+// The table command takes every setting, so the table's own come along.
+bool SetTableBackground(THtmlControl& control, int32_t itemId) {
+    const document::TTable* table = TableAtCaret(control);
+    if (table == nullptr) return false;
+    commands::TCbrdList list;
+    table->ToClipboard(list);
+    auto* settings = dynamic_cast<commands::TCbrdTable*>(list.Items(0));
+    if (settings == nullptr) return false;
+    settings->Background = itemId;
+    TCommandArgs args;
+    args.Settings = settings;
+    control.ExecuteCommand(cmChangeTable, args);
+    return true;
+}
+
 TDropMenuState MenuStateFor(const THtmlControl& control, const project::TItem& item) {
     TDropMenuState state;
     state.ItemId = item.Id();
     state.Images = item.Kind() == project::TItemKind::Image;
     state.Comments = !item.InUrlTree();
-    state.TableBackgrounds =
-        state.Images && control.Current != nullptr && control.Current->EnclosingCell() != nullptr;
+    state.TableBackgrounds = state.Images && TableAtCaret(control) != nullptr;
     return state;
 }
 
@@ -143,9 +176,12 @@ bool ApplyDropTag(THtmlControl& control, int32_t itemId, int tag) {
             control.MarkChanged();
             control.InvalidateAll();
             return true;
+        case dtTableBackground:
+            return SetTableBackground(control, itemId);
+        case dtCellBackground:
+            return TableAtCaret(control) != nullptr && SetCellBackground(control, itemId);
         default:
-            // Embedded objects and table or cell backgrounds are not taken
-            // from a drop yet.
+            // Embedded objects are not made from a drop yet.
             return false;
     }
     const bool link = tag == dtImageLink || tag == dtNameLink || tag == dtCommentLink || tag == dtUrlLink;

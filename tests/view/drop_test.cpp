@@ -4,6 +4,7 @@
 
 #include "commands/command.h"
 #include "commands/command_layer.h"
+#include "document/table.h"
 #include "platform/doubles/scripted_questions.h"
 #include "platform/services.h"
 #include "project/item_factory.h"
@@ -251,6 +252,60 @@ TEST_F(DropTest, DroppingOnASelectionLinksItWithoutTheMenu) {
     EXPECT_EQ(Text().substr(0, 3), "abc");
     control->Commands->Undo();
     EXPECT_EQ(control->SaveToStream(), linked);
+}
+
+// A page "x", then a table of one cell "in" (within a table of its own
+// as the page shows it), then "y".
+void TablePage(TPageBuilder& b) {
+    b.Head().Text("x");
+    auto table = std::make_unique<commands::TCbrdTable>(&b.List());
+    table->Width = 200;
+    table->Border = 2;
+    b.List().Add(std::move(table));
+    auto cell = std::make_unique<commands::TCbrdCell>(&b.List());
+    cell->NewRow = 1;
+    cell->BgColor = 0x00FF00;
+    b.List().Add(std::move(cell));
+    b.Text("in").End(document::kParagraphCellDefault);
+    b.Text("y").End();
+}
+
+TEST_F(DropTest, AnImageBecomesTheBackgroundOfTheTableOrCellAtTheCaret) {
+    TPageBuilder b;
+    TablePage(b);
+    dynamic_cast<project::TItemPage*>(factory.ItemById(pageId))->body = b.Stream();
+    control->LoadPage(pageId);
+    control->SetViewWidth(416);
+    const std::string before = control->SaveToStream();
+    auto& table = dynamic_cast<document::TTable&>(At(0, 1));
+    TGlyph& inCell = *table.Cell(0, 0)->RowAt(0)->ChildAt(1);
+    const document::TPoint inside{inCell.AbsoluteLeft() + 1, inCell.AbsoluteTop() + 2};
+
+    // Outside the table the entries are not offered; a host choosing them anyway changes nothing.
+    menu.answer = view::dtCellBackground;
+    EXPECT_FALSE(Drop(imageId, 0, 0));
+    ASSERT_EQ(menu.offered.size(), 1u);
+    EXPECT_FALSE(menu.offered[0].TableBackgrounds);
+    // Inside, for an image only.
+    EXPECT_FALSE(view::DropItems(*control, {otherId}, inside));
+    EXPECT_FALSE(menu.offered[1].TableBackgrounds);
+
+    ASSERT_TRUE(view::DropItems(*control, {imageId}, inside));
+    EXPECT_TRUE(menu.offered[2].TableBackgrounds);
+    EXPECT_EQ(table.Cell(0, 0)->BackgroundItem(), imageId);
+    EXPECT_EQ(table.Cell(0, 0)->BgColor(), 0x00FF00);  // the rest of the cell stays
+    EXPECT_EQ(table.BackgroundItem(), 0);
+
+    menu.answer = view::dtTableBackground;
+    ASSERT_TRUE(view::DropItems(*control, {imageId}, inside));
+    EXPECT_EQ(table.BackgroundItem(), imageId);
+    EXPECT_EQ(table.Border(), 2);
+    EXPECT_EQ(table.SpecifiedWidth(), 200);
+
+    control->Commands->Undo();
+    EXPECT_EQ(table.BackgroundItem(), 0);
+    control->Commands->Undo();
+    EXPECT_EQ(control->SaveToStream(), before);
 }
 
 }  // namespace

@@ -99,9 +99,10 @@ bool DropEntryEnabled(int tag, const TDropMenuState& state) {
             return state.Images;
         case dtComment: case dtCommentLink:
             return state.Comments;
-        // The control does not yet make objects or table and cell
-        // backgrounds from a drop; the entries show but do not offer it.
-        case dtObject: case dtTableBackground: case dtCellBackground:
+        case dtTableBackground: case dtCellBackground:
+            return state.TableBackgrounds;
+        // The control does not make embedded objects from a drop yet.
+        case dtObject:
             return false;
         default:
             return true;

@@ -147,6 +147,9 @@ TEST_F(HtmlViewDropTest, TheMenuShowsEveryEntryEnabledForWhatWasDropped) {
             }
         }
         EXPECT_TRUE(shown[3].second);  // the name is always there
+        // Not in a table: no table or cell background.
+        EXPECT_FALSE(shown[10].second);
+        EXPECT_FALSE(shown[11].second);
         EXPECT_EQ(view->Control().SaveToStream(), original);
     }
 }

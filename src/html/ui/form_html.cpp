@@ -71,6 +71,8 @@ TFormHtml::TFormHtml(TPageWindowHost host, QWidget* parent) : QWidget(parent), h
     view::THtmlControl& control = box_->Control();
     control.Factory = host_.factory;
     control.OnCaretMove = [this](view::THtmlControl&, const platform::TRect&) { UpdateCommandStates(); };
+    // Files dropped straight on the editor land where they were dropped.
+    box_->onFilesDropped = [this](const std::vector<std::string>& paths, const QPoint& at) { return DropFiles(paths, at); };
     connect(box_, &view::ui::THtmlView::contextMenuRequested, this, [this](const QPoint& pos) {
         if (host_.contextMenu) host_.contextMenu(box_->viewport()->mapToGlobal(pos));
     });

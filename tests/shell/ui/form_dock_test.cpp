@@ -312,6 +312,26 @@ TEST_F(FormDockTest, DroppedImageFileIsTakenInAndInserted) {
     EXPECT_EQ(site.factory.FindChild(site.home, "notes.txt"), nullptr);
 }
 
+// The editor itself takes file drags now (for file-list items); files
+// dropped right on it must still reach the page window.
+TEST_F(FormDockTest, ImageFileDroppedOnTheEditorIsInserted) {
+    const std::string gif("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 13);
+    const std::string path = dir.write("drop/picture.gif", gif);
+    TFormHtml* page = main->OpenPage(site.index->Id());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QWidget* viewport = page->Box()->viewport();
+    QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDropEvent drop(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    project::TItem* image = site.factory.FindChild(site.home, "picture.gif");
+    ASSERT_NE(image, nullptr) << "no image item beside the page";
+    std::vector<int32_t> used;
+    page->Control().CollectItems(used);
+    EXPECT_NE(std::find(used.begin(), used.end(), image->Id()), used.end()) << "the image is not in the page";
+}
+
 // Saving the project first writes what the open pages show.
 TEST_F(FormDockTest, SavingStoresTheOpenPagesFirst) {
     TPageStoringSession storing(session, [this] { dock->StoreAllPages(); });

@@ -10,6 +10,7 @@
 #include "document/objects.h"
 #include "document/table.h"
 #include "platform/services.h"
+#include "view/cell_copy.h"
 #include "view/html_control.h"
 
 namespace view {
@@ -432,10 +433,13 @@ std::string THtmlControl::SelectionPlainText() const {
 void THtmlControl::Copy() {
     if (!HasSelection() && ObjectSelected == nullptr) return;
     commands::TCbrdList list(PageItem);
-    if (HasSelection()) SelectionToRecords(list);
+    if (IsCellSelection()) CellBlockToRecords(*this, list);
+    else if (HasSelection()) SelectionToRecords(list);
     else ObjectSelected->ToClipboard(list);
     std::map<std::string, std::string> formats;
     formats[commands::kCbrdFormat] = list.SaveToBytes();
+    // A block of cells is also offered on its own for the cell paste.
+    if (list.Count() > 0 && list.Items(0)->GetKind() == 23) formats[commands::kCbrdCellsFormat] = formats[commands::kCbrdFormat];
     // Other Linux programs read plain text with LF line ends.
     std::string text;
     for (int32_t i = 0; i < list.Count(); ++i) {

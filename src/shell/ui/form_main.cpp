@@ -32,6 +32,7 @@
 #include "shell/settings_store.h"
 #include "shell/ui/form_config.h"
 #include "shell/ui/form_dock.h"
+#include "shell/ui/page_toolbars.h"
 #include "shell/ui/shortcut_keys.h"
 
 namespace shell::ui {
@@ -300,6 +301,13 @@ void TFormMain::BuildToolbars() {
         connect(bar, &QToolBar::topLevelChanged, this, [this] { UpdateStripHeight(); });
     }
     BuildFileEditToolbar(toolbars_[static_cast<int>(TToolbarId::FileEdit)]);
+    TPageToolbars::THost host;
+    host.menuItem = [this](int command) { return dock_ ? dock_->PageAction(command) : nullptr; };
+    host.page = [this] { return ActivePage(); };
+    pageToolbars_ = new TPageToolbars({Toolbar(TToolbarId::Paragraph), Toolbar(TToolbarId::Font),
+                                       Toolbar(TToolbarId::Insert), Toolbar(TToolbarId::Table),
+                                       Toolbar(TToolbarId::Form)},
+                                      std::move(host), this);
 }
 
 void TFormMain::BuildFileEditToolbar(QToolBar* bar) {
@@ -376,6 +384,7 @@ void TFormMain::ApplyShortcuts(bool all) {
 
 void TFormMain::SetWorkingWindow(QWidget* window) {
     workingWindow_ = window;
+    if (pageToolbars_) pageToolbars_->Refresh();
     if (window && window == dock_) return;  // the dock window sets them from its page
     for (int index : {10, 11})
         if (QAction* button = EditButton(index)) button->setEnabled(false);
@@ -422,6 +431,7 @@ void TFormMain::AdoptWindows(TFormList* list, TFormDock* dock) {
     // The page menus stand between "表示" and "ｳｨﾝﾄﾞｳ".
     for (QMenu* menu : dock_->PageMenus()) menuBar()->insertMenu(windowMenu_->menuAction(), menu);
     dock_->SetMainWindow(this);
+    pageToolbars_->Attach();
     // A new page display size lays every open page out again.
     connect(this, &TFormMain::pageDisplayChanged, dock_, &TFormDock::ReloadAllPages);
     PagesChanged();
@@ -485,6 +495,8 @@ void TFormMain::PagesChanged() {
     CommandAction(23)->setChecked(page && page->FrameMode());
     CommandAction(24)->setEnabled(page != nullptr);
     CommandAction(24)->setChecked(page && page->Control().Flags.Preview);
+    // The page's command states changed or another page came to the front.
+    if (pageToolbars_) pageToolbars_->Refresh();
 }
 
 void TFormMain::SwitchFrameMode(bool on) {

@@ -39,6 +39,7 @@ namespace shell::ui {
 
 using TFormList = project::ui::TFormList;
 class TFormDock;
+class TPageToolbars;
 
 enum class TToolbarId { FileEdit, Item, FileList, Paragraph, Font, Insert, Table, Form };
 inline constexpr int kToolbarCount = 8;
@@ -116,6 +117,8 @@ public:
     // The menu item of a command of this window's categories, or none.
     QAction* CommandAction(int index) const;
     QToolBar* Toolbar(TToolbarId id) const { return toolbars_[static_cast<int>(id)]; }
+    // The buttons and boxes of the paragraph, font, insert, table and form bars.
+    TPageToolbars* PageToolbars() const { return pageToolbars_; }
     QMenu* FileMenu() const { return fileMenu_; }
     // The history entries as the file menu shows them after it opened.
     QList<QAction*> HistoryActions() const { return historyActions_; }
@@ -178,6 +181,7 @@ private:
     TShortcutSet shortcuts_;
     std::map<int, QAction*> commandActions_;
     QToolBar* toolbars_[kToolbarCount] = {};
+    TPageToolbars* pageToolbars_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     QMenu* windowMenu_ = nullptr;
     QMenu* openButtonMenu_ = nullptr;

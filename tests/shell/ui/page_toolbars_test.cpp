@@ -182,6 +182,18 @@ TEST_F(PageToolbarsTest, ButtonsComeBackWhenThePageIsUsedAgain) {
     EXPECT_FALSE(Button(63)->isEnabled()) << "no page open";
 }
 
+TEST_F(PageToolbarsTest, ButtonsFollowThePageOfTheActiveTab) {
+    page->RunMenuCommand(html::ui::kCmdSelectAll);
+    TFormHtml* next = main->OpenPage(site.next->Id());
+    next->Control().CollapseSelection();
+    next->UpdateCommandStates();
+    EXPECT_FALSE(Button(83)->isEnabled()) << "no selection on the second page";
+    EXPECT_FALSE(main->PageToolbars()->FontSizeBox()->isEnabled());
+    dock->ActivateTab(dock->IndexOfPage(site.index->Id()));
+    EXPECT_TRUE(Button(83)->isEnabled());
+    EXPECT_TRUE(main->PageToolbars()->FontSizeBox()->isEnabled());
+}
+
 TEST_F(PageToolbarsTest, ParagraphButtonChangesThePageThroughTheCommandList) {
     const int heading1 = html::ui::kCmdParagraphFirst + 1;
     Control().SetCurrent(Control().GlyphAtOffset(1));

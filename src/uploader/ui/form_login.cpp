@@ -57,6 +57,10 @@ QPushButton* Button(QWidget* parent, const char* text) { return new QPushButton(
 
 }  // namespace
 
+std::optional<std::string> StoredExePath(const std::string& programFolder) {
+    return common::Utf8ToSjisExact(common::IncludeTrailingSlash(programFolder));
+}
+
 TFormLogin::TFormLogin(TUploaderContext& context, QWidget* parent) : QDialog(parent), context_(context) {
     setObjectName("TFormLogin");
     setWindowTitle(QString::fromUtf8(kProgramName));
@@ -74,7 +78,9 @@ TFormLogin::TFormLogin(TUploaderContext& context, QWidget* parent) : QDialog(par
 
     comboOver_->setCurrentIndex(2);
     comboDel_->setCurrentIndex(1);
-    context_.Settings().WriteString(kCommonSection, "ExePath", platform::ProgramFolder());
+    // The editor finds the uploader through this when it is not beside it.
+    if (const auto exePath = StoredExePath(platform::ProgramFolder()))
+        context_.Settings().WriteString(kCommonSection, "ExePath", *exePath);
     const common::TIniDocument doc = context_.Snapshot();
     const std::vector<std::string> names = ProfileNames(doc);
     const int defHost = ReadCommonSettings(doc, TProfileReader::Login).DefHost;

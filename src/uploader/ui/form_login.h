@@ -3,6 +3,7 @@
 // settings, the event sounds and the transfer record viewer. It opens the
 // manual or the automatic window for the profile shown.
 #include <QDialog>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ namespace uploader::ui {
 
 struct TUploaderContext;
 class TRecordViewer;
+
+// The program's folder as "ExePath" of "Skyferry.ini" holds it: CP932 bytes,
+// "/" separators, ending in "/", like every path in that file. None when
+// the folder has no CP932 form (never substituted).
+std::optional<std::string> StoredExePath(const std::string& programFolder);
 
 class TFormLogin : public QDialog {
     Q_OBJECT

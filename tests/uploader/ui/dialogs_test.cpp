@@ -9,7 +9,10 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 
+#include "common/convert.h"
 #include "common/fileutil.h"
+#include "common/paths.h"
+#include "platform/folders.h"
 #include "uploader/loglist.h"
 #include "uploader/ui/form_login.h"
 #include "uploader/ui/form_per.h"
@@ -143,6 +146,37 @@ TEST_F(Dialogs, ProfileDialogOpensOnTheLastUsedProfileWithItsDefaults) {
     EXPECT_FALSE(dialog.CheckTime()->isChecked());
     EXPECT_EQ(dialog.SpinLatitude()->value(), 5);
     EXPECT_NE(Key("Common", "ExePath"), "<none>");
+}
+
+// "ExePath" is stored as CP932 bytes with "/" separators and reads back as
+// the folder it names; 0x5C trail bytes (ソ, 表) are not separators.
+TEST(StoredExePath, IsTheFolderInCp932ThatReadsBackAsIt) {
+    struct TCase {
+        const char* folder;
+        const char* stored;  // null: no CP932 form
+    } const cases[] = {
+        {"/usr/lib/skyferry/", "/usr/lib/skyferry/"},
+        {"/usr/lib/skyferry", "/usr/lib/skyferry/"},
+        {"/opt/ソフト/表/", "/opt/\x83\x5c\x83\x74\x83\x67/\x95\x5c/"},
+        {"/opt/\xF0\x9F\x98\x80/", nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::optional<std::string> stored = StoredExePath(c.folder);
+        if (!c.stored) {
+            EXPECT_FALSE(stored);
+            continue;
+        }
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(*stored, c.stored);
+        EXPECT_EQ(common::StoredToNative(*stored, ""), common::IncludeTrailingSlash(c.folder));
+    }
+}
+
+TEST_F(Dialogs, ProfileDialogRecordsItsFolderAsStored) {
+    Write("[Common]\r\nExePath=/old/place/\r\n");
+    TFormLogin dialog(*context);
+    EXPECT_EQ(Key("Common", "ExePath"), StoredExePath(platform::ProgramFolder()).value());
 }
 
 TEST_F(Dialogs, SavingAProfileWritesItsKeysAndTheCheckDateRule) {

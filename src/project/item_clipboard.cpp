@@ -109,7 +109,7 @@ void TItemFactory::PasteClipText(TItem* target, std::string_view text) {
     std::string oldFolder, newFolder;
     bool askMissing = true;
     AttachByStoredParents(order, target, true, [&](TItem* item) {
-        if (SiblingExists(item, item->parent_, item->name_)) item->name_ = UniqueName(item->parent_, item->name_);
+        if (SiblingExists(item, item->parent_, item->name_)) item->SetNameRaw(UniqueName(item->parent_, item->name_));
         if (auto* page = dynamic_cast<TItemPage*>(item)) {
             if (page->InUrlTree()) {
                 page->body.clear();

@@ -1,6 +1,7 @@
 #include "project/item_factory.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 #include "common/codepage.h"
@@ -63,24 +64,69 @@ void TItemFactory::Unindex(TItem* item) {
     if (it != byId_.end() && it->second == item) byId_.erase(it);
 }
 
+namespace {
+
+// Names that SameText calls equal fold to the same key.
+std::string NameKey(std::string_view name) { return common::LowerAscii(name); }
+
+}  // namespace
+
 TItem* TItemFactory::Append(std::unique_ptr<TItem> item) {
     TItem* raw = item.get();
     items_.push_back(std::move(item));
     Index(raw);
     // The newest item is the last of its siblings in list order.
-    if (childrenValid_) children_[raw->parent_].push_back(raw);
+    if (childrenValid_) {
+        children_[raw->parent_].push_back(raw);
+        IndexName(raw);
+    }
     return raw;
 }
 
-const std::vector<TItem*>& TItemFactory::ChildList(const TItem* parent) const {
-    if (!childrenValid_) {
-        children_.clear();
-        for (const auto& p : items_) children_[p->parent_].push_back(p.get());
-        childrenValid_ = true;
+void TItemFactory::EnsureChildren() const {
+    if (childrenValid_) return;
+    children_.clear();
+    names_.clear();
+    for (const auto& p : items_) {
+        children_[p->parent_].push_back(p.get());
+        names_[p->parent_].emplace(NameKey(p->name_), p.get());
     }
+    childrenValid_ = true;
+}
+
+const std::vector<TItem*>& TItemFactory::ChildList(const TItem* parent) const {
+    EnsureChildren();
     static const std::vector<TItem*> kNone;
     auto it = children_.find(parent);
     return it == children_.end() ? kNone : it->second;
+}
+
+const TItemFactory::TNameIndex* TItemFactory::NameIndex(const TItem* parent) const {
+    EnsureChildren();
+    auto it = names_.find(parent);
+    return it == names_.end() ? nullptr : &it->second;
+}
+
+void TItemFactory::IndexName(TItem* item) { names_[item->parent_].emplace(NameKey(item->name_), item); }
+
+void TItemFactory::UnindexName(TItem* item) {
+    auto index = names_.find(item->parent_);
+    if (index == names_.end()) return;
+    auto [first, last] = index->second.equal_range(NameKey(item->name_));
+    for (auto it = first; it != last; ++it) {
+        if (it->second == item) {
+            index->second.erase(it);
+            break;
+        }
+    }
+    if (index->second.empty()) names_.erase(index);
+}
+
+void TItemFactory::NameChanging(TItem& item, std::string_view newName) {
+    // Items not (yet) in the list are indexed when they are appended.
+    if (!childrenValid_ || ItemById(item.id_) != &item) return;
+    UnindexName(&item);
+    names_[item.parent_].emplace(NameKey(newName), &item);
 }
 
 std::unique_ptr<TItem> TItemFactory::Detach(TItem* item) {
@@ -92,12 +138,14 @@ std::unique_ptr<TItem> TItemFactory::Detach(TItem* item) {
     if (childrenValid_) {
         auto& siblings = children_[item->parent_];
         siblings.erase(std::remove(siblings.begin(), siblings.end(), item), siblings.end());
+        UnindexName(item);
         // A later item may be made at the same address.
         auto own = children_.find(item);
         if (own != children_.end()) {
             if (own->second.empty()) children_.erase(own);
             else childrenValid_ = false;
         }
+        if (names_.count(item)) childrenValid_ = false;
     }
     return owned;
 }
@@ -200,18 +248,29 @@ std::vector<TItem*> TItemFactory::Children(const TItem* folder) const {
 }
 
 bool TItemFactory::SiblingExists(const TItem* item, const TItem* parent, std::string_view name) const {
+    const TNameIndex* index = NameIndex(parent);
+    if (!index) return false;
     // Homes are compared with homes only; the URL folder's fixed name is
     // no home's business.
     bool homes = !parent;
-    for (TItem* p : ChildList(parent)) {
+    auto [first, last] = index->equal_range(NameKey(name));
+    for (auto it = first; it != last; ++it) {
+        TItem* p = it->second;
         if (p == item) continue;
         if (homes && p->Kind() != TItemKind::Home) continue;
-        if (SameName(p->name_, name)) return true;
+        return true;
     }
     return false;
 }
 
 TItem* TItemFactory::FindChild(const TItem* parent, std::string_view name) const {
+    const TNameIndex* index = NameIndex(parent);
+    if (!index) return nullptr;
+    auto [first, last] = index->equal_range(NameKey(name));
+    if (first == last) return nullptr;
+    if (std::next(first) == last) return first->second;
+    // Same-named siblings (an old project may hold them): the first in list
+    // order, as a scan would find it.
     for (TItem* p : ChildList(parent)) {
         if (SameName(p->name_, name)) return p;
     }
@@ -220,20 +279,12 @@ TItem* TItemFactory::FindChild(const TItem* parent, std::string_view name) const
 
 std::string TItemFactory::UniqueName(const TItem* parent, std::string_view name) const {
     if (!SiblingExists(nullptr, parent, name)) return std::string(name);
-    // The siblings' names once, folded as SameName compares them: a folder
-    // with thousands of "newfolderN" is searched in one pass, not one per
-    // number tried.
-    std::unordered_set<std::string> taken;
-    for (TItem* p : ChildList(parent)) {
-        if (!parent && p->Kind() != TItemKind::Home) continue;
-        taken.insert(common::LowerAscii(p->name_));
-    }
     size_t dot = common::FindChar(name, '.');
     std::string_view stem = name.substr(0, dot);
     std::string_view rest = dot == std::string_view::npos ? std::string_view() : name.substr(dot);
     for (int n = 2;; ++n) {
         std::string candidate = std::string(stem) + std::to_string(n) + std::string(rest);
-        if (!taken.count(common::LowerAscii(candidate))) return candidate;
+        if (!SiblingExists(nullptr, parent, candidate)) return candidate;
     }
 }
 

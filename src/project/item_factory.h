@@ -220,13 +220,22 @@ private:
     int32_t nextId_ = 1;
     // Files taken in during the current intake (native paths).
     std::unordered_set<std::string> takenIn_;
-    // Children of each parent (nullptr: the top) in list order, so that
-    // sibling lookups cost the siblings, not the whole project. Kept in step
-    // by Append and Detach; anything else that moves items drops it, and
-    // it is built again on the next lookup.
+    // Children of each parent (nullptr: the top) in list order, and the
+    // same children by folded name, so that sibling lookups cost the
+    // siblings (or one hash look-up), not the whole project. Kept in step by
+    // Append, Detach and NameChanging; anything else that moves items drops
+    // both, and they are built again on the next lookup.
+    using TNameIndex = std::unordered_multimap<std::string, TItem*>;
     const std::vector<TItem*>& ChildList(const TItem* parent) const;
+    const TNameIndex* NameIndex(const TItem* parent) const;
+    void EnsureChildren() const;
     void InvalidateChildren() { childrenValid_ = false; }
+    // Before an item's name changes (TItem::SetNameRaw).
+    void NameChanging(TItem& item, std::string_view newName);
+    void IndexName(TItem* item);
+    void UnindexName(TItem* item);
     mutable std::unordered_map<const TItem*, std::vector<TItem*>> children_;
+    mutable std::unordered_map<const TItem*, TNameIndex> names_;
     mutable bool childrenValid_ = false;
     bool quiet_ = false;  // no change notices while items are being attached
     TPathContext pathContext_;

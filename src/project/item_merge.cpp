@@ -39,7 +39,7 @@ void TItemFactory::MergeFrom(TItemFactory& other) {
     other.InvalidateChildren();
     for (auto it = merged.rbegin(); it != merged.rend(); ++it) {
         TItem* item = *it;
-        if (SiblingExists(item, item->parent_, item->name_)) item->name_ = UniqueName(item->parent_, item->name_);
+        if (SiblingExists(item, item->parent_, item->name_)) item->SetNameRaw(UniqueName(item->parent_, item->name_));
     }
     for (TItem* item : merged) item->RemapItems(pairs);
     if (observer_) {

@@ -135,6 +135,11 @@ bool TItem::IsBelow(const TItem* ancestor) const {
 
 const char* TItem::TypeName() const { return msg::kTypeNames[static_cast<int>(Kind())]; }
 
+void TItem::SetNameRaw(std::string name) {
+    factory_->NameChanging(*this, name);
+    name_ = std::move(name);
+}
+
 void TItem::Changed() { factory_->NotifyChanged(*this); }
 
 void TItem::CheckSiblings(std::string_view name, const char* message) const {
@@ -148,7 +153,7 @@ void TItem::SetName(std::string_view name) {
     }
     CheckSiblings(name, msg::kSameFile);
     if (name.empty()) throw TUserError(msg::kEmptyName);
-    name_ = std::string(name);
+    SetNameRaw(std::string(name));
     Changed();
 }
 

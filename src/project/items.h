@@ -126,7 +126,9 @@ private:
     bool excluded_ = false;
 
 protected:
-    void SetNameRaw(std::string name) { name_ = std::move(name); }
+    // Every rename of an attached item goes through here, so that the
+    // factory's sibling-name index follows it.
+    void SetNameRaw(std::string name);
     void SetUrlRaw(std::string url) { url_ = std::move(url); }
 };
 

@@ -1,9 +1,10 @@
 // Sibling-name look-ups (FindChild, SiblingExists, UniqueName) stay in step
-// with the tree through adds, renames, moves, kind changes, deletes, pastes
-// and a save and load: after every step each answer is compared with a scan
-// of the whole list.
+// with the tree through adds, renames, moves, kind changes, deletes, pastes,
+// a save and load and a merge: after every step each answer is compared
+// with a scan of the whole list.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -185,6 +186,12 @@ TEST_F(SiblingNamesTest, LookupsFollowEveryTreeChange) {
     EXPECT_NE(loaded.FindChild(loadedDocs, "index.html"), nullptr);
     loaded.FindChild(loadedDocs, "index.html")->SetName("home.html");
     ExpectLookupsMatchScan(loaded, extra, "rename after load");
+
+    // Merged items are renamed beside this project's own.
+    factory.FindChild(nullptr, "site");  // the index is in use when the merge starts
+    factory.MergeFrom(loaded);
+    Check("merge");
+    EXPECT_NE(factory.FindChild(nullptr, "site2"), nullptr);
 }
 
 }  // namespace

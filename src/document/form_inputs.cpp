@@ -538,17 +538,7 @@ void TInputImg::CheckMobile(TMobileReport& report) const {
 
 void TInputImg::ToClipboard(commands::TCbrdList& list) const {
     auto record = std::make_unique<commands::TCbrdInputImg>(&list);
-    record->ItemId = itemId_;
-    record->Align = align_;
-    record->Width = given_.Width;
-    record->Height = given_.Height;
-    record->Alt = alt_;
-    record->Border = border_;
-    record->HSpace = hspace_;
-    record->VSpace = vspace_;
-    record->Link = link_.Value();
-    record->MapLines = mapAreas_;
-    record->Others = extra_;
+    FillImageRecord(*record);
     record->Name = name_;
     list.Add(std::move(record));
 }

@@ -228,19 +228,23 @@ void TImg::CheckMobile(TMobileReport& report) const {
     if (!message.empty()) report.Report(*this, message);
 }
 
+void TImg::FillImageRecord(commands::TCbrdImg& record) const {
+    record.ItemId = itemId_;
+    record.Align = align_;
+    record.Width = given_.Width;
+    record.Height = given_.Height;
+    record.Alt = alt_;
+    record.Border = border_;
+    record.HSpace = hspace_;
+    record.VSpace = vspace_;
+    record.Link = link_.Value();
+    record.MapLines = mapAreas_;
+    record.Others = extra_;
+}
+
 void TImg::ToClipboard(commands::TCbrdList& list) const {
     auto record = std::make_unique<commands::TCbrdImg>(&list);
-    record->ItemId = itemId_;
-    record->Align = align_;
-    record->Width = given_.Width;
-    record->Height = given_.Height;
-    record->Alt = alt_;
-    record->Border = border_;
-    record->HSpace = hspace_;
-    record->VSpace = vspace_;
-    record->Link = link_.Value();
-    record->MapLines = mapAreas_;
-    record->Others = extra_;
+    FillImageRecord(*record);
     list.Add(std::move(record));
 }
 

@@ -61,6 +61,8 @@ public:
     void FromClipboard(commands::TCbrdList& list) override;
 
 protected:
+    // The picture fields every image record carries (a form's image button adds its name).
+    void FillImageRecord(commands::TCbrdImg& record) const;
     // The border drawn around the picture: the given one, or 2 for a link.
     int EffectiveBorder() const;
     void SizeChanged();

@@ -302,8 +302,9 @@ TEST_F(DropTest, AnImageBecomesTheBackgroundOfTheTableOrCellAtTheCaret) {
     EXPECT_EQ(table.Border(), 2);
     EXPECT_EQ(table.SpecifiedWidth(), 200);
 
+    // Table commands undo by putting the saved table back: a new glyph.
     control->Commands->Undo();
-    EXPECT_EQ(table.BackgroundItem(), 0);
+    EXPECT_EQ(dynamic_cast<document::TTable&>(At(0, 1)).BackgroundItem(), 0);
     control->Commands->Undo();
     EXPECT_EQ(control->SaveToStream(), before);
 }

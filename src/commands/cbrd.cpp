@@ -258,14 +258,27 @@ void TCbrdChar::operator delete(void* block, size_t size) {
     ::operator delete(block);
 }
 
-void TCbrdChar::Release(const TCharStrings* strings) {
+void TCharStrings::Release(const TCharStrings* strings) {
     if (strings && strings->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete strings;
+}
+
+const TCharStrings* TCharStrings::Share(const TCharStrings* strings) {
+    if (strings && strings->Empty()) return nullptr;
+    if (strings) strings->Refs.fetch_add(1, std::memory_order_relaxed);
+    return strings;
+}
+
+void TCbrdChar::SetAttrs(const TCharAttrs& attrs) {
+    Style = attrs.Style;
+    NoBreak = attrs.NoBreak;
+    FontSize = attrs.FontSize;
+    Color = attrs.Color;
+    ShareStrings(attrs.Strings);
 }
 
 void TCbrdChar::ShareStrings(const TCharStrings* strings) {
     if (strings == strings_) return;
-    if (strings && strings->Empty()) strings = nullptr;
-    if (strings) strings->Refs.fetch_add(1, std::memory_order_relaxed);
+    strings = TCharStrings::Share(strings);
     Release(strings_);
     strings_ = strings;
 }
@@ -318,11 +331,10 @@ void TCbrdChar::VisitFields(TCbrdFieldVisitor& v) {
 }
 
 // Same order as VisitFields; tests compare the two.
-bool TCbrdChar::ReadFields(TCbrdReader& in, int32_t dataVersion, TCharStrings& scratch, const TCbrdChar* previous) {
-    in.ReadChar16(Code);
-    in.ReadByte(Style);
-    in.ReadInt(FontSize);
-    in.ReadInt(Color);
+bool TCbrdChar::ReadAttrs(TCbrdReader& in, int32_t dataVersion, TCharAttrs& attrs, TCharStrings& scratch) {
+    in.ReadByte(attrs.Style);
+    in.ReadInt(attrs.FontSize);
+    in.ReadInt(attrs.Color);
     in.ReadString(scratch.FontName);
     TLinkStyle& link = scratch.Link;
     in.ReadInt(link.ItemId);
@@ -333,24 +345,35 @@ bool TCbrdChar::ReadFields(TCbrdReader& in, int32_t dataVersion, TCharStrings& s
     if (dataVersion > 231) in.ReadString(link.LinkAccessKey);
     else link.LinkAccessKey.clear();
     if (dataVersion > 230) {
-        in.ReadByte(NoBreak);
+        in.ReadByte(attrs.NoBreak);
         in.ReadString(scratch.Ruby);
     } else {
+        attrs.NoBreak = 0;
         scratch.Ruby.clear();
     }
-    if (in.Failed()) return false;
+    attrs.Strings = nullptr;
+    return !in.Failed();
+}
+
+bool TCbrdChar::ReadFields(TCbrdReader& in, int32_t dataVersion, TCharStrings& scratch, const TCbrdChar* previous) {
+    in.ReadChar16(Code);
+    TCharAttrs attrs;
+    if (!ReadAttrs(in, dataVersion, attrs, scratch)) return false;
+    Style = attrs.Style;
+    NoBreak = attrs.NoBreak;
+    FontSize = attrs.FontSize;
+    Color = attrs.Color;
     if (scratch.Empty()) ShareStrings(nullptr);
     else if (previous && previous->strings_ && *previous->strings_ == scratch) ShareStrings(previous->strings_);
     else Mutable() = scratch;
     return true;
 }
 
-void TCbrdChar::WriteFields(TCbrdWriter& out) const {
-    const TCharStrings& s = Strings();
-    out.WriteChar16(Code);
-    out.WriteByte(Style);
-    out.WriteInt(FontSize);
-    out.WriteInt(Color);
+void TCbrdChar::WriteAttrs(TCbrdWriter& out, const TCharAttrs& attrs) {
+    const TCharStrings& s = attrs.Strings ? *attrs.Strings : kNoStrings;
+    out.WriteByte(attrs.Style);
+    out.WriteInt(attrs.FontSize);
+    out.WriteInt(attrs.Color);
     out.WriteString(s.FontName);
     out.WriteInt(s.Link.ItemId);
     out.WriteString(s.Link.Anchor);
@@ -358,16 +381,23 @@ void TCbrdChar::WriteFields(TCbrdWriter& out) const {
     out.WriteString(s.Link.Target);
     out.WriteString(s.Link.LinkExtra);
     out.WriteString(s.Link.LinkAccessKey);
-    out.WriteByte(NoBreak);
+    out.WriteByte(attrs.NoBreak);
     out.WriteString(s.Ruby);
 }
 
-int32_t TCbrdChar::GetSize() const {
+void TCbrdChar::WriteFields(TCbrdWriter& out) const {
+    out.WriteChar16(Code);
+    WriteAttrs(out, Attrs());
+}
+
+int32_t TCbrdChar::SizeWith(const TCharStrings* strings) {
     // kind, Code, Style, FontSize, Color, NoBreak and the strings: as
     // VisitFields lists them.
     constexpr int32_t kEmptyStrings = 4 + 4 + 5 * 4 + 4;
-    return 1 + 2 + 1 + 4 + 4 + 1 + (strings_ ? strings_->StoredSize() : kEmptyStrings);
+    return 1 + 2 + 1 + 4 + 4 + 1 + (strings ? strings->StoredSize() : kEmptyStrings);
 }
+
+int32_t TCbrdChar::GetSize() const { return SizeWith(strings_); }
 
 void TCbrdChar::AppendText(std::string& text) const {
     if (Code > 0xFF) text.push_back(static_cast<char>(Code >> 8));

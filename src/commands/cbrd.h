@@ -232,7 +232,28 @@ struct TCharStrings {
     // Stored bytes of the strings with their length words.
     int32_t StoredSize() const;
 
+    // Counting for holders: Share takes a count (null and empty values are
+    // held as null), Release drops one and frees the value with the last.
+    static const TCharStrings* Share(const TCharStrings* strings);
+    static void Release(const TCharStrings* strings);
+
     mutable std::atomic<int32_t> Refs{0};
+};
+
+// The decoration of a character without its code: what a record list keeps
+// once for a run of equal characters.
+struct TCharAttrs {
+    uint8_t Style = 0;
+    uint8_t NoBreak = 0;
+    int32_t FontSize = 0;
+    int32_t Color = -1;
+    const TCharStrings* Strings = nullptr;  // null: no face, link nor ruby
+
+    bool SameAs(const TCharAttrs& other) const {
+        return Style == other.Style && NoBreak == other.NoBreak && FontSize == other.FontSize &&
+               Color == other.Color &&
+               (Strings == other.Strings || (Strings && other.Strings && *Strings == *other.Strings));
+    }
 };
 
 // Kind 0: one character. Characters are allocated from a per-thread pool of
@@ -264,6 +285,16 @@ public:
     // that neighbours share one value.
     void ShareStringsWith(const TCbrdChar& other);
     void ShareStrings(const TCharStrings* strings);
+    // The decoration as one value (its strings not counted) and back.
+    TCharAttrs Attrs() const { return {Style, NoBreak, FontSize, Color, strings_}; }
+    void SetAttrs(const TCharAttrs& attrs);
+    // Stored size of a character with these strings, kind byte included.
+    static int32_t SizeWith(const TCharStrings* strings);
+    // The fields after the code, in the current form.
+    static void WriteAttrs(TCbrdWriter& out, const TCharAttrs& attrs);
+    // Reads the fields after the code into `attrs` (its strings into
+    // `scratch`, which the caller then shares or copies).
+    static bool ReadAttrs(TCbrdReader& in, int32_t dataVersion, TCharAttrs& attrs, TCharStrings& scratch);
 
     uint8_t GetKind() const override { return 0; }
     const char* ClassName() const override { return "TCbrdChar"; }
@@ -289,7 +320,7 @@ public:
 
 private:
     static const TCharStrings kNoStrings;
-    static void Release(const TCharStrings* strings);
+    static void Release(const TCharStrings* strings) { TCharStrings::Release(strings); }
     // Strings of this record alone, copied first when shared.
     TCharStrings& Mutable();
     // Drops strings that became empty.

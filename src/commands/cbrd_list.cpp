@@ -6,21 +6,72 @@ namespace commands {
 
 TCbrd* TCbrdList::Items(int32_t index) const {
     if (index < 0 || index >= Count()) return nullptr;
-    return records_[static_cast<size_t>(index)].get();
+    TEntry entry = entries_[static_cast<size_t>(index)];
+    return IsChar(entry) ? Make(static_cast<size_t>(index)) : RecordOf(entry);
+}
+
+uint8_t TCbrdList::KindAt(int32_t index) const {
+    if (index < 0 || index >= Count()) return 255;
+    TEntry entry = entries_[static_cast<size_t>(index)];
+    return IsChar(entry) ? 0 : RecordOf(entry)->GetKind();
+}
+
+const TCharAttrs* TCbrdList::CharAt(int32_t index, uint16_t& code) const {
+    if (index < 0 || index >= Count()) return nullptr;
+    TEntry entry = entries_[static_cast<size_t>(index)];
+    if (!IsChar(entry)) return nullptr;
+    code = static_cast<uint16_t>(entry >> 16);
+    return &attrs_[static_cast<size_t>(entry >> 32)].attrs;
+}
+
+TCbrd* TCbrdList::Make(size_t index) const {
+    TEntry entry = entries_[index];
+    auto* record = new TCbrdChar(const_cast<TCbrdList*>(this));
+    record->Code = static_cast<uint16_t>(entry >> 16);
+    record->SetAttrs(attrs_[static_cast<size_t>(entry >> 32)].attrs);
+    entries_[index] = EntryOf(record);
+    return record;
 }
 
 void TCbrdList::SetOwnerOf(TCbrd& record) { record.List = this; }
+
+uint32_t TCbrdList::AttrsIndexTaking(const TCharAttrs& attrs) {
+    TAttrsEntry entry;
+    entry.attrs = attrs;
+    entry.size = TCbrdChar::SizeWith(attrs.Strings);
+    attrs_.push_back(std::move(entry));
+    return static_cast<uint32_t>(attrs_.size() - 1);
+}
+
+uint32_t TCbrdList::AttrsIndex(const TCharAttrs& attrs) {
+    if (!attrs_.empty() && attrs_.back().attrs.SameAs(attrs)) return static_cast<uint32_t>(attrs_.size() - 1);
+    TCharAttrs held = attrs;
+    held.Strings = TCharStrings::Share(attrs.Strings);
+    return AttrsIndexTaking(held);
+}
+
+void TCbrdList::ClearAttrs() {
+    for (TAttrsEntry& entry : attrs_) TCharStrings::Release(entry.attrs.Strings);
+    attrs_.clear();
+}
+
+void TCbrdList::AddChar(uint16_t code, const TCharAttrs& attrs) {
+    uint32_t index = AttrsIndex(attrs);
+    totalSize_ += attrs_[index].size;
+    entries_.push_back(static_cast<TEntry>(index) << 32 | static_cast<TEntry>(code) << 16 | 1);
+}
 
 TCbrd* TCbrdList::Add(std::unique_ptr<TCbrd> record) {
     if (!record) return nullptr;
     SetOwnerOf(*record);
     totalSize_ += record->GetSize();
-    records_.push_back(std::move(record));
-    return records_.back().get();
+    TCbrd* raw = record.release();
+    entries_.push_back(EntryOf(raw));
+    return raw;
 }
 
 void TCbrdList::Reserve(int32_t count) {
-    if (count > 0) records_.reserve(static_cast<size_t>(count));
+    if (count > 0) entries_.reserve(static_cast<size_t>(count));
 }
 
 TCbrd* TCbrdList::Insert(int32_t index, std::unique_ptr<TCbrd> record) {
@@ -29,17 +80,31 @@ TCbrd* TCbrdList::Insert(int32_t index, std::unique_ptr<TCbrd> record) {
     if (index > Count()) index = Count();
     SetOwnerOf(*record);
     totalSize_ += record->GetSize();
-    TCbrd* raw = record.get();
-    records_.insert(records_.begin() + index, std::move(record));
+    TCbrd* raw = record.release();
+    entries_.insert(entries_.begin() + index, EntryOf(raw));
+    return raw;
+}
+
+TCbrd* TCbrdList::Replace(int32_t index, std::unique_ptr<TCbrd> record) {
+    if (!record || index < 0 || index >= Count()) return nullptr;
+    Items(index);  // a kept character becomes a record, freed below
+    TCbrd* old = RecordOf(entries_[static_cast<size_t>(index)]);
+    totalSize_ -= old->GetSize();
+    delete old;
+    SetOwnerOf(*record);
+    totalSize_ += record->GetSize();
+    TCbrd* raw = record.release();
+    entries_[static_cast<size_t>(index)] = EntryOf(raw);
     return raw;
 }
 
 void TCbrdList::Delete(int32_t index) { Extract(index); }
 
 std::unique_ptr<TCbrd> TCbrdList::Extract(int32_t index) {
-    if (index < 0 || index >= Count()) return nullptr;
-    std::unique_ptr<TCbrd> record = std::move(records_[static_cast<size_t>(index)]);
-    records_.erase(records_.begin() + index);
+    TCbrd* raw = Items(index);
+    if (raw == nullptr) return nullptr;
+    std::unique_ptr<TCbrd> record(raw);
+    entries_.erase(entries_.begin() + index);
     totalSize_ -= record->GetSize();
     record->List = nullptr;
     if (Cursor > Count()) Cursor = Count();
@@ -47,7 +112,10 @@ std::unique_ptr<TCbrd> TCbrdList::Extract(int32_t index) {
 }
 
 void TCbrdList::Clear() {
-    records_.clear();
+    for (TEntry entry : entries_)
+        if (!IsChar(entry)) delete RecordOf(entry);
+    entries_.clear();
+    ClearAttrs();
     totalSize_ = 0;
     Cursor = 0;
 }
@@ -67,20 +135,34 @@ void TCbrdList::Skip() {
 }
 
 TCbrdHead* TCbrdList::FindHead() const {
-    for (const auto& record : records_)
-        if (auto* head = dynamic_cast<TCbrdHead*>(record.get())) return head;
+    for (TEntry entry : entries_)
+        if (!IsChar(entry))
+            if (auto* head = dynamic_cast<TCbrdHead*>(RecordOf(entry))) return head;
     return nullptr;
 }
 
 void TCbrdList::Assign(const TCbrdList& source) {
-    for (const auto& record : source.records_) Add(record->Clone(this));
+    for (int32_t i = 0; i < source.Count(); ++i) {
+        uint16_t code = 0;
+        if (const TCharAttrs* attrs = source.CharAt(i, code)) AddChar(code, *attrs);
+        else Add(source.Items(i)->Clone(this));
+    }
 }
 
 void TCbrdList::AssignCell(TCbrdList& source) {
     Clear();
     int32_t depth = 0;          // nested tables open inside the cell
     bool afterCellEnd = false;  // the previous record ended a cell's last paragraph
-    while (TCbrd* record = source.Items(source.Cursor)) {
+    for (; source.Cursor < source.Count(); ++source.Cursor) {
+        uint16_t code = 0;
+        if (const TCharAttrs* attrs = source.CharAt(source.Cursor, code)) {
+            if (afterCellEnd && depth == 0) break;
+            if (afterCellEnd) --depth;
+            afterCellEnd = false;
+            AddChar(code, *attrs);
+            continue;
+        }
+        TCbrd* record = source.Items(source.Cursor);
         uint8_t kind = record->GetKind();
         if (afterCellEnd && kind != 8) {
             // The table whose last cell just ended is over: a nested one
@@ -93,7 +175,6 @@ void TCbrdList::AssignCell(TCbrdList& source) {
         auto* ret = dynamic_cast<TCbrdReturn*>(record);
         afterCellEnd = ret && ret->BreakKind == 0;
         Add(record->Clone(this));
-        ++source.Cursor;
     }
 }
 
@@ -109,8 +190,59 @@ std::string TCbrdList::SaveToBytes() const {
     raw.reserve(static_cast<size_t>(totalSize_ > 0 ? totalSize_ : 0) + 4);
     TCbrdWriter writer(raw);
     writer.WriteInt(Count());
-    for (const auto& record : records_) record->WriteTo(writer);
+    for (TEntry entry : entries_) {
+        if (!IsChar(entry)) {
+            RecordOf(entry)->WriteTo(writer);
+            continue;
+        }
+        const TAttrsEntry& attrs = attrs_[static_cast<size_t>(entry >> 32)];
+        if (attrs.stored.empty()) {
+            TCbrdWriter fields(attrs.stored);
+            TCbrdChar::WriteAttrs(fields, attrs.attrs);
+        }
+        writer.WriteByte(0);
+        writer.WriteChar16(static_cast<uint16_t>(entry >> 16));
+        raw += attrs.stored;
+    }
     return raw;
+}
+
+bool TCbrdList::ReadChar(TCbrdReader& reader, std::string_view& lastFields, uint32_t& lastAttrs,
+                         TCharStrings& scratch) {
+    uint16_t code = 0;
+    if (!reader.ReadChar16(code)) return false;
+    // Neighbours mostly share their decoration: the same field bytes again.
+    std::string_view rest = reader.Rest();
+    if (!lastFields.empty() && rest.size() >= lastFields.size() &&
+        rest.compare(0, lastFields.size(), lastFields) == 0) {
+        reader.SkipBytes(lastFields.size());
+    } else {
+        const size_t from = reader.Position();
+        TCharAttrs attrs;
+        if (!TCbrdChar::ReadAttrs(reader, DataVersion, attrs, scratch)) return false;
+        lastFields = reader.Span(from);
+        if (!scratch.Empty()) {
+            const TCbrdList::TAttrsEntry* last = attrs_.empty() ? nullptr : &attrs_.back();
+            if (last && last->attrs.Strings && *last->attrs.Strings == scratch) {
+                attrs.Strings = last->attrs.Strings;
+            } else {
+                auto* own = new TCharStrings(scratch);
+                own->Refs.store(0, std::memory_order_relaxed);
+                attrs.Strings = own;
+            }
+        }
+        if (attrs_.empty() || !attrs_.back().attrs.SameAs(attrs)) {
+            TCharAttrs held = attrs;
+            held.Strings = TCharStrings::Share(attrs.Strings);
+            lastAttrs = AttrsIndexTaking(held);
+        } else {
+            lastAttrs = static_cast<uint32_t>(attrs_.size() - 1);
+            if (attrs.Strings && attrs.Strings->Refs.load(std::memory_order_relaxed) == 0) delete attrs.Strings;
+        }
+    }
+    totalSize_ += attrs_[lastAttrs].size;
+    entries_.push_back(static_cast<TEntry>(lastAttrs) << 32 | static_cast<TEntry>(code) << 16 | 1);
+    return true;
 }
 
 // Raw record stream:
@@ -125,11 +257,12 @@ bool TCbrdList::LoadFromBytes(std::string_view raw, bool keepCellSelect) {
     if (count <= 0) return true;
     // Every record takes at least its kind byte: reserve no more than the
     // bytes can hold, whatever the count claims.
-    records_.reserve(std::min<size_t>(static_cast<size_t>(count), reader.Remaining()));
-    // Characters are read without the field visitor, and share their
-    // strings with the character before when those are equal.
+    entries_.reserve(std::min<size_t>(static_cast<size_t>(count), reader.Remaining()));
+    // Characters are kept as code and decoration; a run of equal ones is
+    // read by comparing bytes.
     TCharStrings scratch;
-    const TCbrdChar* previousChar = nullptr;
+    std::string_view lastFields;
+    uint32_t lastAttrs = 0;
     for (int32_t i = 0; i < count; ++i) {
         uint8_t kind = 0;
         if (!reader.ReadByte(kind)) return false;
@@ -138,10 +271,7 @@ bool TCbrdList::LoadFromBytes(std::string_view raw, bool keepCellSelect) {
             continue;
         }
         if (kind == 0) {
-            auto ch = std::make_unique<TCbrdChar>(this);
-            if (!ch->ReadFields(reader, DataVersion, scratch, previousChar)) return false;
-            previousChar = ch.get();
-            Add(std::move(ch));
+            if (!ReadChar(reader, lastFields, lastAttrs, scratch)) return false;
             continue;
         }
         std::unique_ptr<TCbrd> record = CreateCbrd(kind, this);
@@ -186,88 +316,111 @@ uint16_t TCbrdList::ScanReferenceKinds(int32_t item, std::string_view stream, in
     return mask;
 }
 
+// Calls `fn` with every record; a kept character is shown as a scratch
+// record, so that looking does not make one record per character.
+template <class Fn>
+void TCbrdList::ForEachRecord(Fn&& fn) const {
+    TCbrdChar scratch(const_cast<TCbrdList*>(this));
+    for (TEntry entry : entries_) {
+        if (!IsChar(entry)) {
+            fn(*RecordOf(entry));
+            continue;
+        }
+        scratch.Code = static_cast<uint16_t>(entry >> 16);
+        scratch.SetAttrs(attrs_[static_cast<size_t>(entry >> 32)].attrs);
+        fn(static_cast<const TCbrd&>(scratch));
+    }
+}
+
+// Calls `fn` with every record, made first where needed: `fn` may change it.
+template <class Fn>
+void TCbrdList::ForEachMadeRecord(Fn&& fn) {
+    for (int32_t i = 0; i < Count(); ++i) fn(*Items(i));
+}
+
 std::string TCbrdList::PlainText() const {
     std::string text;
-    for (const auto& record : records_) record->AppendText(text);
+    ForEachRecord([&](const TCbrd& record) { record.AppendText(text); });
     return text;
 }
 
 std::u16string TCbrdList::PlainWideText() const {
     std::u16string text;
-    for (const auto& record : records_) record->AppendWideText(text);
+    ForEachRecord([&](const TCbrd& record) { record.AppendWideText(text); });
     return text;
 }
 
 // ---- reference operations over the list ----
 
 void TCbrdList::AddItemUses(ICbrdProject& project) const {
-    for (const auto& record : records_) record->AddItemUses(project);
+    ForEachRecord([&](const TCbrd& record) { record.AddItemUses(project); });
 }
 
 bool TCbrdList::RefersToAny(const TItemIds& items) const {
-    for (const auto& record : records_)
-        if (record->RefersToAny(items)) return true;
-    return false;
+    bool refers = false;
+    ForEachRecord([&](const TCbrd& record) { refers = refers || record.RefersToAny(items); });
+    return refers;
 }
 
 uint16_t TCbrdList::MarkReferenceKinds(int32_t item) const {
     uint16_t mask = 0;
-    for (const auto& record : records_) record->MarkReferenceKinds(item, mask);
+    ForEachRecord([&](const TCbrd& record) { record.MarkReferenceKinds(item, mask); });
     return mask;
 }
 
 void TCbrdList::RemapItems(const TItemPairs& pairs) {
     // Map lines hold ids as text, so a record's size may change.
-    for (auto& record : records_) {
-        totalSize_ -= record->GetSize();
-        record->RemapItems(pairs);
-        totalSize_ += record->GetSize();
-    }
+    ForEachMadeRecord([&](TCbrd& record) {
+        totalSize_ -= record.GetSize();
+        record.RemapItems(pairs);
+        totalSize_ += record.GetSize();
+    });
 }
 
 void TCbrdList::ResolveLinks(const ICbrdProject& project) {
-    for (auto& record : records_) {
-        totalSize_ -= record->GetSize();
-        record->ResolveLinks(project);
-        totalSize_ += record->GetSize();
-    }
+    ForEachMadeRecord([&](TCbrd& record) {
+        totalSize_ -= record.GetSize();
+        record.ResolveLinks(project);
+        totalSize_ += record.GetSize();
+    });
 }
 
 bool TCbrdList::Unlink(const TItemIds& items, bool keepAddress, const ICbrdProject& project) {
     bool changed = false;
-    for (auto& record : records_) {
-        switch (record->GetKind()) {
+    ForEachMadeRecord([&](TCbrd& record) {
+        switch (record.GetKind()) {
             case 0: case 2: case 6: case 10: case 20: {
-                totalSize_ -= record->GetSize();
-                changed = record->Unlink(items, keepAddress, project) || changed;
-                totalSize_ += record->GetSize();
+                totalSize_ -= record.GetSize();
+                changed = record.Unlink(items, keepAddress, project) || changed;
+                totalSize_ += record.GetSize();
                 break;
             }
             case 7: case 8: case 9:
                 // Backgrounds are not rewritten, but the page still changes.
-                changed = record->RefersToAny(items) || changed;
+                changed = record.RefersToAny(items) || changed;
                 break;
             default:
                 break;
         }
-    }
+    });
     return changed;
 }
 
 void TCbrdList::EnumReferences(const TReferenceCallback& callback) const {
-    for (const auto& record : records_) record->EnumReferences(callback);
+    ForEachRecord([&](const TCbrd& record) { record.EnumReferences(callback); });
 }
 
 TItemIds TCbrdList::CollectItems() const {
     TItemIds list;
-    for (const auto& record : records_) record->CollectItems(list);
+    ForEachRecord([&](const TCbrd& record) { record.CollectItems(list); });
     return list;
 }
 
 TItemIds TCbrdList::CollectItemsWithoutForms() const {
     TItemIds list;
-    for (const auto& record : records_)
-        if (record->GetKind() != 10) record->CollectItems(list);
+    ForEachRecord([&](const TCbrd& record) {
+        if (record.GetKind() != 10) record.CollectItems(list);
+    });
     return list;
 }
 

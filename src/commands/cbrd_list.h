@@ -7,6 +7,7 @@
 //   int32 count, then per record its kind byte and its fields
 //   03 00 00 00 | 00 41 00 00 ... (char 'A') | 01 02 01 01 ... (line break)
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,10 +27,14 @@ namespace commands {
 inline constexpr const char* kCbrdFormat = "PagoreenVer0200";
 inline constexpr const char* kCbrdCellsFormat = "PagoreenVer0200_2";
 
+// Characters are most of a page and come in runs of equal decoration, so
+// the list keeps a character as its code and a shared decoration until a
+// caller asks for its record (Items, Next, Extract). Readers that only look
+// at characters use CharAt and leave them unmade.
 class TCbrdList {
 public:
     explicit TCbrdList(int32_t owner = 0) : Owner(owner) {}
-    ~TCbrdList() = default;
+    ~TCbrdList() { Clear(); }
     TCbrdList(const TCbrdList&) = delete;
     TCbrdList& operator=(const TCbrdList&) = delete;
 
@@ -37,13 +42,24 @@ public:
     int32_t DataVersion = kCbrdDataVersion;    // version of the data being read
     int32_t Cursor = 0;                        // next record for sequential reading
 
-    int32_t Count() const { return static_cast<int32_t>(records_.size()); }
+    int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
     TCbrd* Items(int32_t index) const;         // null when out of range
+    // Kind of a record without making it; 255 when out of range.
+    uint8_t KindAt(int32_t index) const;
+    // A character not yet made into a record: its code and decoration (the
+    // same pointer for neighbours of equal decoration). Null for anything
+    // else, a character record included.
+    const TCharAttrs* CharAt(int32_t index, uint16_t& code) const;
     int32_t TotalSize() const { return totalSize_; }
 
     // The list takes the record and becomes its List.
     TCbrd* Add(std::unique_ptr<TCbrd> record);
     TCbrd* Insert(int32_t index, std::unique_ptr<TCbrd> record);
+    // A character by code and decoration (the list takes its own count of
+    // the strings).
+    void AddChar(uint16_t code, const TCharAttrs& attrs);
+    // Puts `record` in place of the record at `index`, which is freed.
+    TCbrd* Replace(int32_t index, std::unique_ptr<TCbrd> record);
     // Room for `count` records in all (a builder's estimate).
     void Reserve(int32_t count);
     void Delete(int32_t index);
@@ -123,9 +139,38 @@ public:
     TItemIds CollectItemsWithoutForms() const;
 
 private:
-    void SetOwnerOf(TCbrd& record);
+    // An entry is a record pointer, or (low bit set) a character: its code
+    // in bits 16-31 and its decoration's index in attrs_ in bits 32-63.
+    using TEntry = uint64_t;
+    static bool IsChar(TEntry entry) { return (entry & 1) != 0; }
+    static TCbrd* RecordOf(TEntry entry) { return reinterpret_cast<TCbrd*>(static_cast<uintptr_t>(entry)); }
+    static TEntry EntryOf(TCbrd* record) { return static_cast<TEntry>(reinterpret_cast<uintptr_t>(record)); }
 
-    std::vector<std::unique_ptr<TCbrd>> records_;
+    // A decoration and what a character with it takes in the stream.
+    struct TAttrsEntry {
+        TCharAttrs attrs;
+        int32_t size = 0;
+        mutable std::string stored;  // fields after the code, written once
+    };
+
+    void SetOwnerOf(TCbrd& record);
+    // Index of `attrs` in attrs_, adding it (with a count of its strings)
+    // unless it equals the last one.
+    uint32_t AttrsIndex(const TCharAttrs& attrs);
+    uint32_t AttrsIndexTaking(const TCharAttrs& attrs);
+    // Makes the character at `index` a record of its own.
+    TCbrd* Make(size_t index) const;
+    void ClearAttrs();
+    template <class Fn>
+    void ForEachRecord(Fn&& fn) const;
+    template <class Fn>
+    void ForEachMadeRecord(Fn&& fn);
+    // Reads one character's fields; the previous character's field bytes
+    // (`lastFields`) let an equal decoration be taken without parsing.
+    bool ReadChar(TCbrdReader& reader, std::string_view& lastFields, uint32_t& lastAttrs, TCharStrings& scratch);
+
+    mutable std::vector<TEntry> entries_;
+    std::deque<TAttrsEntry> attrs_;
     int32_t totalSize_ = 0;
 };
 

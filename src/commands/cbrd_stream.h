@@ -30,6 +30,9 @@ public:
     size_t Position() const { return pos_; }
     size_t Remaining() const { return bytes_.size() - pos_; }
     bool AtEnd() const { return pos_ >= bytes_.size(); }
+    // The bytes from `from` to the current position, and those not yet read.
+    std::string_view Span(size_t from) const { return bytes_.substr(from, pos_ - from); }
+    std::string_view Rest() const { return bytes_.substr(pos_); }
 
 private:
     bool Take(size_t count, const char*& out);

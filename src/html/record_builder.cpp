@@ -104,6 +104,9 @@ public:
         ReadHead();
         int start = FindBody();
         ReserveRecords(start);
+        // The head goes first but is known only at the end: a stand-in holds
+        // its place, so that the long list is not shifted to make room.
+        if (options_.wholePage) records_.Add(std::make_unique<TCbrdHead>());
         ReadBody(start);
         Finish();
     }
@@ -138,7 +141,12 @@ private:
         return raw;
     }
 
-    TCbrd* Last() const { return records_.Items(records_.Count() - 1); }
+    // The last record when it is of `kind` (a kept character is not made
+    // into a record to find that out).
+    TCbrd* LastOfKind(uint8_t kind) const {
+        const int32_t last = records_.Count() - 1;
+        return records_.KindAt(last) == kind ? records_.Items(last) : nullptr;
+    }
 
     void OpenParagraph() {
         if (paraOpen_) return;
@@ -148,8 +156,8 @@ private:
     }
 
     void Close(uint8_t kind) {
-        TCbrd* last = Last();
-        if (kind == 0 && paraClosed_ && last && last->GetKind() == 1) {
+        TCbrd* last = LastOfKind(1);
+        if (kind == 0 && paraClosed_ && last) {
             auto* ret = static_cast<TCbrdReturn*>(last);
             ret->BreakKind = 0;
             ret->ExtraAttributes = row_.ExtraAttributes;
@@ -178,8 +186,8 @@ private:
 
     void AddRawTag(const std::string& text) {
         OpenParagraph();
-        TCbrd* last = Last();
-        if (last && last->GetKind() == 5) {
+        TCbrd* last = LastOfKind(5);
+        if (last) {
             auto* tag = static_cast<TCbrdTag*>(last);
             // Re-added so that the list's running size follows the longer text.
             std::unique_ptr<TCbrd> taken = records_.Extract(records_.Count() - 1);
@@ -205,7 +213,12 @@ private:
         const TLinkStyle& held = stringsHolder_.Link();
         if (linked ? !SameLink(held, link_) : !TCharStrings::IsEmptyLink(held))
             stringsHolder_.SetLink(linked ? link_ : TLinkStyle());
-        const TCharStrings* strings = &stringsHolder_.Strings();
+        TCharAttrs attrs;
+        attrs.Style = style_.Style;
+        attrs.FontSize = style_.Size;
+        attrs.Color = style_.Color;
+        attrs.NoBreak = style_.NoBr;
+        attrs.Strings = stringsHolder_.Strings().Empty() ? nullptr : &stringsHolder_.Strings();
         while (pos < text.size()) {
             if (static_cast<unsigned char>(text[pos]) < 0x20) {
                 ++pos;
@@ -213,14 +226,7 @@ private:
             }
             uint16_t code = tags_.NextChar(text, pos);
             OpenParagraph();
-            auto record = std::make_unique<TCbrdChar>();
-            record->Code = code;
-            record->Style = style_.Style;
-            record->FontSize = style_.Size;
-            record->Color = style_.Color;
-            record->ShareStrings(strings);
-            record->NoBreak = style_.NoBr;
-            records_.Add(std::move(record));
+            records_.AddChar(code, attrs);
         }
     }
 
@@ -521,7 +527,7 @@ private:
     void ParagraphEnd(bool bodyEnd) {
         if (paraOpen_) Close(1);
         if (bodyEnd) {
-            if (TCbrd* last = Last(); last && last->GetKind() == 1) static_cast<TCbrdReturn*>(last)->BreakKind = 0;
+            if (TCbrd* last = LastOfKind(1)) static_cast<TCbrdReturn*>(last)->BreakKind = 0;
         }
         paraClosed_ = true;
         row_.ParagraphType = 1;
@@ -1094,7 +1100,7 @@ private:
     void Finish() {
         if (options_.frameStream && frameRoot_) *options_.frameStream = frameRoot_->SaveToBytes();
         if (resized_ || !maps_.Maps.empty()) Relist();
-        if (options_.wholePage) records_.Insert(0, std::move(head_));
+        if (options_.wholePage) records_.Replace(0, std::move(head_));
     }
 
     // Records whose strings grew after they were listed, maps attached to

@@ -55,10 +55,15 @@ void TCbrdList::ClearAttrs() {
     attrs_.clear();
 }
 
-void TCbrdList::AddChar(uint16_t code, const TCharAttrs& attrs) {
-    uint32_t index = AttrsIndex(attrs);
-    totalSize_ += attrs_[index].size;
-    entries_.push_back(static_cast<TEntry>(index) << 32 | static_cast<TEntry>(code) << 16 | 1);
+void TCbrdList::AddChars(const TCharAttrs& attrs, const uint16_t* codes, size_t count) {
+    if (count == 0) return;
+    const uint32_t index = AttrsIndex(attrs);
+    totalSize_ += attrs_[index].size * static_cast<int32_t>(count);
+    const TEntry high = static_cast<TEntry>(index) << 32 | 1;
+    const size_t at = entries_.size();
+    entries_.resize(at + count);
+    TEntry* out = entries_.data() + at;
+    for (size_t i = 0; i < count; ++i) out[i] = high | static_cast<TEntry>(codes[i]) << 16;
 }
 
 TCbrd* TCbrdList::Add(std::unique_ptr<TCbrd> record) {

@@ -57,7 +57,8 @@ public:
     TCbrd* Insert(int32_t index, std::unique_ptr<TCbrd> record);
     // A character by code and decoration (the list takes its own count of
     // the strings).
-    void AddChar(uint16_t code, const TCharAttrs& attrs);
+    void AddChar(uint16_t code, const TCharAttrs& attrs) { AddChars(attrs, &code, 1); }
+    void AddChars(const TCharAttrs& attrs, const uint16_t* codes, size_t count);
     // Puts `record` in place of the record at `index`, which is freed.
     TCbrd* Replace(int32_t index, std::unique_ptr<TCbrd> record);
     // Room for `count` records in all (a builder's estimate).

@@ -111,13 +111,13 @@ public:
         Finish();
     }
 
-    // Most records are characters: room for one per two bytes of text (a
-    // Shift_JIS page is mostly double-byte), so the list rarely regrows.
+    // Most records are characters: room for one per byte of text, so that
+    // the list never regrows (room not filled is never touched).
     void ReserveRecords(int start) {
         size_t textBytes = 0;
         for (int i = start < 0 ? 0 : start; i < tags_.Count(); ++i)
             if (tags_.Items(i)->Code() == tcText) textBytes += tags_.Items(i)->Text.size();
-        const size_t estimate = textBytes / 2 + static_cast<size_t>(tags_.Count());
+        const size_t estimate = textBytes + static_cast<size_t>(tags_.Count()) + 1;
         records_.Reserve(static_cast<int32_t>(std::min<size_t>(estimate, INT32_MAX)));
     }
 
@@ -219,15 +219,17 @@ private:
         attrs.Color = style_.Color;
         attrs.NoBreak = style_.NoBr;
         attrs.Strings = stringsHolder_.Strings().Empty() ? nullptr : &stringsHolder_.Strings();
+        codes_.clear();
         while (pos < text.size()) {
             if (static_cast<unsigned char>(text[pos]) < 0x20) {
                 ++pos;
                 continue;
             }
-            uint16_t code = tags_.NextChar(text, pos);
-            OpenParagraph();
-            records_.AddChar(code, attrs);
+            codes_.push_back(tags_.NextChar(text, pos));
         }
+        if (codes_.empty()) return;
+        OpenParagraph();
+        records_.AddChars(attrs, codes_.data(), codes_.size());
     }
 
     static bool SameLink(const TLinkStyle& a, const TLinkStyle& b) { return a == b && a.ItemId == b.ItemId; }
@@ -1171,6 +1173,7 @@ private:
     std::unique_ptr<TCbrdHead> head_;  // a fragment's is thrown away
     TCharStyle style_;
     TLinkStyle link_;
+    std::vector<uint16_t> codes_;  // codes of the text being added
     TCbrdChar stringsHolder_;  // face and link of the characters being added
     TRowState row_;
     TRowList rows_;

@@ -1,15 +1,20 @@
 // Conversion between CP932 and the other encodings through iconv (JIS is
 // done by hand, see iso2022jp.h). A bad byte in the source and a character
 // the target lacks are each replaced by one substitute and counted, and
-// conversion goes on with the next character.
+// conversion goes on with the next character. The common stateless
+// conversions run over tables learnt from iconv (charset_table.h), which
+// hand back to iconv whatever they cannot answer.
 #include "common/convert.h"
 
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
 
+#include <memory>
+#include <mutex>
 #include <vector>
 
+#include "common/charset_table.h"
 #include "common/codepage.h"
 #include "common/iso2022jp.h"
 
@@ -163,6 +168,21 @@ size_t ReadableCharLength(iconv_t decoder, std::string_view rest) {
     return room == 0 ? rest.size() - left : 0;
 }
 
+struct TSubstitution {
+    std::string_view text;
+    size_t skip;  // source bytes it stands for, at least one
+};
+
+// The substitute for the character at the start of `rest`, where iconv
+// stopped: a broken source sequence and a character the target lacks get
+// different substitutes and skip different lengths.
+TSubstitution SubstituteAt(std::string_view rest, TEncoding from, TEncoding to) {
+    size_t readable = ReadableCharLength(CachedIconv("UTF-32LE", IconvName(from)), rest);
+    size_t skip = readable != 0 ? readable : BrokenSequenceLength(rest, from);
+    if (skip == 0 || skip > rest.size()) skip = rest.size();
+    return {Substitute(to, readable == 0), skip};
+}
+
 std::string_view WithoutBom(std::string_view bytes, TEncoding e) {
     if ((e == TEncoding::Utf8 || e == TEncoding::Utf8Bom) && bytes.starts_with(kUtf8Bom)) {
         return bytes.substr(kUtf8Bom.size());
@@ -171,11 +191,181 @@ std::string_view WithoutBom(std::string_view bytes, TEncoding e) {
     return bytes;
 }
 
+bool CanTranscode(TEncoding from, TEncoding to) {
+    return CachedIconv(IconvName(to), IconvName(from)) != TIconvCache::kNone &&
+           CachedIconv("UTF-32LE", IconvName(from)) != TIconvCache::kNone;
+}
+
+// Output written through a pointer into a buffer made big enough up front:
+// no character, substitute included, writes more than three bytes per
+// source byte.
+class TTableOutput {
+public:
+    explicit TTableOutput(TConverted& result, size_t sourceSize) : result_(result) {
+        result_.bytes.resize(sourceSize * kMaxPerByte + sizeof(TCharEntry::bytes));
+        end_ = result_.bytes.data();
+    }
+    void Put(const TCharEntry& entry) {
+        std::memcpy(end_, entry.bytes, sizeof entry.bytes);
+        end_ += entry.length;
+    }
+    void Put(std::string_view bytes) {
+        std::memcpy(end_, bytes.data(), bytes.size());
+        end_ += bytes.size();
+    }
+    // Hands the rest of the source to iconv, for what the table cannot answer.
+    void FinishWithIconv(std::string_view rest, TEncoding from, TEncoding to) {
+        Close();
+        TConverted tail = TranscodeWithIconv(rest, from, to);
+        result_.bytes += tail.bytes;
+        result_.substituted += tail.substituted;
+    }
+    void Close() { result_.bytes.resize(static_cast<size_t>(end_ - result_.bytes.data())); }
+
+private:
+    static constexpr size_t kMaxPerByte = 3;
+    TConverted& result_;
+    char* end_;
+};
+
+// Where iconv stops on a character, the substitute goes out as it would on
+// the iconv path; answers the source bytes to skip.
+size_t PutSubstitute(TTableOutput& out, TConverted& result, std::string_view rest, TEncoding from, TEncoding to) {
+    TSubstitution substitution = SubstituteAt(rest, from, to);
+    out.Put(substitution.text);
+    ++result.substituted;
+    return substitution.skip;
+}
+
+// One- and two-byte characters looked up by their bytes.
+TConverted ConvertByPairs(TPairTable& table, std::string_view in, TEncoding from, TEncoding to) {
+    TConverted result;
+    TTableOutput out(result, in.size());
+    size_t i = 0;
+    while (i < in.size()) {
+        auto lead = static_cast<unsigned char>(in[i]);
+        const TCharEntry* entry = &table.First(lead);
+        size_t length = 1;
+        bool cutOff = false;
+        if (entry->length == TCharEntry::kNeedsMore) {
+            if (i + 1 < in.size()) {
+                entry = &table.Second(lead, static_cast<unsigned char>(in[i + 1]));
+                length = 2;
+            } else {
+                cutOff = true;  // iconv stops on a lead byte at the end as well
+            }
+        }
+        if (entry->Converted()) {
+            out.Put(*entry);
+            i += length;
+        } else if (entry->length == TCharEntry::kStops || cutOff) {
+            i += PutSubstitute(out, result, in.substr(i), from, to);
+        } else {
+            out.FinishWithIconv(in.substr(i), from, to);
+            return result;
+        }
+    }
+    out.Close();
+    return result;
+}
+
+bool IsContinuation(std::string_view in, size_t i) {
+    return i < in.size() && IsUtf8Continuation(static_cast<unsigned char>(in[i]));
+}
+
+// The code point and length of the well-formed, shortest-form UTF-8
+// sequence at `i`; length 0 for anything else.
+struct TUtf8Char {
+    char32_t codePoint = 0;
+    size_t length = 0;
+};
+
+TUtf8Char DecodeUtf8(std::string_view in, size_t i) {
+    auto byte = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(in[i + k])); };
+    char32_t lead = byte(0);
+    if (lead < 0x80) return {lead, 1};
+    if (lead < 0xC2 || lead > 0xF4) return {};
+    size_t length = Utf8SequenceLength(static_cast<unsigned char>(lead));
+    for (size_t k = 1; k < length; ++k)
+        if (!IsContinuation(in, i + k)) return {};
+    char32_t codePoint = lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) codePoint = (codePoint << 6) | (byte(k) & 0x3F);
+    constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (codePoint < kShortest[length] || codePoint > 0x10FFFF) return {};
+    return {codePoint, length};
+}
+
+// UTF-8 looked up by code point; four-byte characters, which no table row
+// holds, are converted alone through iconv.
+TConverted ConvertUtf8(TUtf8Table& table, std::string_view in, TEncoding to) {
+    constexpr TEncoding from = TEncoding::Utf8;
+    TConverted result;
+    TTableOutput out(result, in.size());
+    size_t i = 0;
+    while (i < in.size()) {
+        TUtf8Char c = DecodeUtf8(in, i);
+        TCharEntry entry;
+        if (c.length == 4)
+            entry = ProbeChar(CachedIconv(IconvName(to), IconvName(from)), in.substr(i, 4));
+        else if (c.length != 0)
+            entry = table.At(c.codePoint);
+        if (entry.Converted()) {
+            out.Put(entry);
+            i += c.length;
+        } else if (entry.length == TCharEntry::kStops) {
+            i += PutSubstitute(out, result, in.substr(i), from, to);
+        } else {
+            out.FinishWithIconv(in.substr(i), from, to);
+            return result;
+        }
+    }
+    out.Close();
+    return result;
+}
+
+// Tables for the stateless conversions text goes through most, each made
+// on first use.
+enum TTableSlot { kSjisToEuc, kSjisToUtf8, kSjisToUtf16, kEucToSjis, kTableSlots };
+
+TPairTable* LearntPairTable(TTableSlot slot, const char* to, const char* from) {
+    static std::once_flag once[kTableSlots];
+    static std::unique_ptr<TPairTable> tables[kTableSlots];
+    std::call_once(once[slot], [&] { tables[slot] = TPairTable::Open(to, from); });
+    return tables[slot].get();
+}
+
+TPairTable* PairTableFor(TEncoding from, TEncoding to) {
+    if (from == TEncoding::EucJp && to == TEncoding::ShiftJis) return LearntPairTable(kEucToSjis, "CP932", "EUC-JP-MS");
+    if (from != TEncoding::ShiftJis) return nullptr;
+    switch (to) {
+        case TEncoding::EucJp: return LearntPairTable(kSjisToEuc, "EUC-JP-MS", "CP932");
+        case TEncoding::Utf8:
+        case TEncoding::Utf8Bom: return LearntPairTable(kSjisToUtf8, "UTF-8", "CP932");
+        case TEncoding::Utf16Le: return LearntPairTable(kSjisToUtf16, "UTF-16LE", "CP932");
+        default: return nullptr;
+    }
+}
+
+TUtf8Table* Utf8TableFor(TEncoding from, TEncoding to) {
+    bool utf8 = from == TEncoding::Utf8 || from == TEncoding::Utf8Bom;
+    if (!utf8 || to != TEncoding::ShiftJis) return nullptr;
+    static const std::unique_ptr<TUtf8Table> table = TUtf8Table::Open("CP932");
+    return table.get();
+}
+
 TConverted Transcode(std::string_view bytes, TEncoding from, TEncoding to) {
+    if (!CanTranscode(from, to)) return TranscodeWithIconv(bytes, from, to);
+    if (TPairTable* table = PairTableFor(from, to)) return ConvertByPairs(*table, bytes, from, to);
+    if (TUtf8Table* table = Utf8TableFor(from, to)) return ConvertUtf8(*table, bytes, to);
+    return TranscodeWithIconv(bytes, from, to);
+}
+
+}  // namespace
+
+TConverted TranscodeWithIconv(std::string_view bytes, TEncoding from, TEncoding to) {
     TConverted result;
     iconv_t cd = CachedIconv(IconvName(to), IconvName(from));
-    iconv_t decoder = CachedIconv("UTF-32LE", IconvName(from));
-    if (cd == TIconvCache::kNone || decoder == TIconvCache::kNone) {
+    if (cd == TIconvCache::kNone || CachedIconv("UTF-32LE", IconvName(from)) == TIconvCache::kNone) {
         result.bytes = std::string(bytes);
         return result;
     }
@@ -183,15 +373,13 @@ TConverted Transcode(std::string_view bytes, TEncoding from, TEncoding to) {
     // the character looked at on its own, to tell a broken source sequence
     // from a character the target lacks.
     result.bytes = RunIconv(cd, bytes, [&](std::string_view rest, std::string& out) {
-        size_t readable = ReadableCharLength(decoder, rest);
-        out += Substitute(to, readable == 0);
+        TSubstitution substitution = SubstituteAt(rest, from, to);
+        out += substitution.text;
         ++result.substituted;
-        return readable != 0 ? readable : BrokenSequenceLength(rest, from);
+        return substitution.skip;
     });
     return result;
 }
-
-}  // namespace
 
 TConverted ToShiftJis(std::string_view bytes, TEncoding from) {
     if (from == TEncoding::ShiftJis) return {std::string(bytes), 0};

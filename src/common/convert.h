@@ -30,6 +30,10 @@ TConverted ToShiftJis(std::string_view bytes, TEncoding from);
 // CP932 text to `to`. ISO-2022-JP gets half-width katakana widened first.
 TConverted FromShiftJis(std::string_view sjis, TEncoding to);
 
+// The plain iconv pass over the whole text, without the conversion tables
+// and without BOM handling; the tables must give exactly what this gives.
+TConverted TranscodeWithIconv(std::string_view bytes, TEncoding from, TEncoding to);
+
 // Shorthands for the edges: CP932 <-> UTF-8 with substitution.
 std::string SjisToUtf8(std::string_view sjis);
 std::string Utf8ToSjis(std::string_view utf8, int* substituted = nullptr);

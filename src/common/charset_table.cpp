@@ -63,6 +63,15 @@ TPairTable::TPairTable(std::unique_ptr<TIconvHandle> iconv)
         char single = static_cast<char>(byte);
         first_[byte] = ProbeChar(iconv_->Get(), std::string_view(&single, 1));
     }
+    keepsAscii_ = common::KeepsAscii(first_);
+}
+
+bool KeepsAscii(const TCharRow& row) {
+    for (unsigned byte = 0; byte < 0x80; ++byte) {
+        const TCharEntry& entry = row[byte];
+        if (entry.length != 1 || static_cast<unsigned char>(entry.bytes[0]) != byte) return false;
+    }
+    return true;
 }
 
 std::string_view EncodeUtf8(char32_t codePoint, char (&buffer)[3]) {
@@ -95,6 +104,8 @@ TUtf8Table::TUtf8Table(std::unique_ptr<TIconvHandle> iconv)
               char32_t codePoint = (high << 8) | low;
               entries[low] = ProbeChar(iconv_->Get(), EncodeUtf8(codePoint, buffer));
           }
-      }) {}
+      }) {
+    keepsAscii_ = common::KeepsAscii(rows_.Row(0));
+}
 
 }  // namespace common

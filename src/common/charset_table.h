@@ -38,10 +38,10 @@ public:
     using TFill = std::function<void(unsigned row, TCharRow& entries)>;
     explicit TLazyRows(TFill fill) : fill_(std::move(fill)) {}
 
-    const TCharEntry& At(unsigned row, unsigned cell) {
+    const TCharEntry& At(unsigned row, unsigned cell) { return Row(row)[cell]; }
+    const TCharRow& Row(unsigned row) {
         const TCharRow* entries = rows_[row].load(std::memory_order_acquire);
-        if (entries == nullptr) entries = &Fill(row);
-        return (*entries)[cell];
+        return entries != nullptr ? *entries : Fill(row);
     }
 
 private:
@@ -78,12 +78,15 @@ public:
 
     const TCharEntry& First(unsigned char byte) const { return first_[byte]; }
     const TCharEntry& Second(unsigned char lead, unsigned char trail) { return pairs_.At(lead, trail); }
+    // True when every ASCII byte converts to itself.
+    bool KeepsAscii() const { return keepsAscii_; }
 
 private:
     TPairTable(std::unique_ptr<TIconvHandle> iconv);
 
     std::unique_ptr<TIconvHandle> iconv_;
     TCharRow first_;
+    bool keepsAscii_ = false;
     TLazyRows pairs_;
 };
 
@@ -95,18 +98,24 @@ public:
     static std::unique_ptr<TUtf8Table> Open(const char* to);
 
     const TCharEntry& At(char32_t codePoint) { return rows_.At(codePoint >> 8, codePoint & 0xFF); }
+    // True when every ASCII character converts to its own byte.
+    bool KeepsAscii() const { return keepsAscii_; }
 
 private:
     explicit TUtf8Table(std::unique_ptr<TIconvHandle> iconv);
 
     std::unique_ptr<TIconvHandle> iconv_;
     TLazyRows rows_;
+    bool keepsAscii_ = false;
 };
 
 // What iconv makes of `bytes` converted alone from the initial state: the
 // bytes written when it takes all of them as one character, kStops when it
 // refuses the first character, kNeedsMore when they are too few.
 TCharEntry ProbeChar(iconv_t cd, std::string_view bytes);
+
+// True when the first 128 entries of `row` turn each byte into itself.
+bool KeepsAscii(const TCharRow& row);
 
 // The one- to three-byte UTF-8 spelling of a code point below 0x10000.
 std::string_view EncodeUtf8(char32_t codePoint, char (&buffer)[3]);

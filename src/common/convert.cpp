@@ -6,7 +6,9 @@
 // hand back to iconv whatever they cannot answer.
 #include "common/convert.h"
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iconv.h>
 
@@ -196,54 +198,82 @@ bool CanTranscode(TEncoding from, TEncoding to) {
            CachedIconv("UTF-32LE", IconvName(from)) != TIconvCache::kNone;
 }
 
-// Output written through a pointer into a buffer made big enough up front:
-// no character, substitute included, writes more than three bytes per
-// source byte.
+// The result's bytes, made big enough up front for the table loops to write
+// through a plain pointer: no character, substitute included, takes more
+// than three bytes per source byte. The loops keep that pointer in a local
+// variable so that it can live in a register.
 class TTableOutput {
 public:
-    explicit TTableOutput(TConverted& result, size_t sourceSize) : result_(result) {
+    TTableOutput(TConverted& result, size_t sourceSize) : result_(result) {
         result_.bytes.resize(sourceSize * kMaxPerByte + sizeof(TCharEntry::bytes));
-        end_ = result_.bytes.data();
     }
-    void Put(const TCharEntry& entry) {
-        std::memcpy(end_, entry.bytes, sizeof entry.bytes);
-        end_ += entry.length;
-    }
-    void Put(std::string_view bytes) {
-        std::memcpy(end_, bytes.data(), bytes.size());
-        end_ += bytes.size();
-    }
+    char* Begin() { return result_.bytes.data(); }
+    void Close(const char* end) { result_.bytes.resize(static_cast<size_t>(end - result_.bytes.data())); }
     // Hands the rest of the source to iconv, for what the table cannot answer.
-    void FinishWithIconv(std::string_view rest, TEncoding from, TEncoding to) {
-        Close();
+    void FinishWithIconv(const char* end, std::string_view rest, TEncoding from, TEncoding to) {
+        Close(end);
         TConverted tail = TranscodeWithIconv(rest, from, to);
         result_.bytes += tail.bytes;
         result_.substituted += tail.substituted;
     }
-    void Close() { result_.bytes.resize(static_cast<size_t>(end_ - result_.bytes.data())); }
 
 private:
     static constexpr size_t kMaxPerByte = 3;
     TConverted& result_;
-    char* end_;
 };
 
-// Where iconv stops on a character, the substitute goes out as it would on
-// the iconv path; answers the source bytes to skip.
-size_t PutSubstitute(TTableOutput& out, TConverted& result, std::string_view rest, TEncoding from, TEncoding to) {
+char* Put(char* out, const TCharEntry& entry) {
+    std::memcpy(out, entry.bytes, sizeof entry.bytes);  // a fixed size copies fastest
+    return out + entry.length;
+}
+
+// Where iconv stops on a character the substitute goes out as it would on
+// the iconv path; `skip` gets the source bytes it stands for.
+char* PutSubstitute(char* out, TConverted& result, std::string_view rest, TEncoding from, TEncoding to,
+                    size_t& skip) {
     TSubstitution substitution = SubstituteAt(rest, from, to);
-    out.Put(substitution.text);
+    std::memcpy(out, substitution.text.data(), substitution.text.size());
     ++result.substituted;
-    return substitution.skip;
+    skip = substitution.skip;
+    return out + substitution.text.size();
+}
+
+// Length of the run of ASCII bytes at `i`, looked at eight at a time.
+size_t AsciiRunLength(std::string_view in, size_t i) {
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    size_t start = i;
+    while (i + 8 <= in.size()) {
+        uint64_t word;
+        std::memcpy(&word, in.data() + i, 8);
+        if (uint64_t high = word & kHighBits) return i - start + std::countr_zero(high) / 8;
+        i += 8;
+    }
+    while (i < in.size() && static_cast<unsigned char>(in[i]) < 0x80) ++i;
+    return i - start;
+}
+
+// Page text is mostly ASCII markup; where the table leaves ASCII as it is,
+// runs of it are copied whole.
+char* CopyAsciiRun(char* out, std::string_view in, size_t& i) {
+    size_t run = AsciiRunLength(in, i);
+    std::memcpy(out, in.data() + i, run);
+    i += run;
+    return out + run;
 }
 
 // One- and two-byte characters looked up by their bytes.
 TConverted ConvertByPairs(TPairTable& table, std::string_view in, TEncoding from, TEncoding to) {
     TConverted result;
-    TTableOutput out(result, in.size());
+    TTableOutput output(result, in.size());
+    char* out = output.Begin();
+    const bool copyAscii = table.KeepsAscii();
     size_t i = 0;
     while (i < in.size()) {
         auto lead = static_cast<unsigned char>(in[i]);
+        if (lead < 0x80 && copyAscii) {
+            out = CopyAsciiRun(out, in, i);
+            continue;
+        }
         const TCharEntry* entry = &table.First(lead);
         size_t length = 1;
         bool cutOff = false;
@@ -256,16 +286,16 @@ TConverted ConvertByPairs(TPairTable& table, std::string_view in, TEncoding from
             }
         }
         if (entry->Converted()) {
-            out.Put(*entry);
-            i += length;
+            out = Put(out, *entry);
         } else if (entry->length == TCharEntry::kStops || cutOff) {
-            i += PutSubstitute(out, result, in.substr(i), from, to);
+            out = PutSubstitute(out, result, in.substr(i), from, to, length);
         } else {
-            out.FinishWithIconv(in.substr(i), from, to);
+            output.FinishWithIconv(out, in.substr(i), from, to);
             return result;
         }
+        i += length;
     }
-    out.Close();
+    output.Close(out);
     return result;
 }
 
@@ -300,26 +330,33 @@ TUtf8Char DecodeUtf8(std::string_view in, size_t i) {
 TConverted ConvertUtf8(TUtf8Table& table, std::string_view in, TEncoding to) {
     constexpr TEncoding from = TEncoding::Utf8;
     TConverted result;
-    TTableOutput out(result, in.size());
+    TTableOutput output(result, in.size());
+    char* out = output.Begin();
+    const bool copyAscii = table.KeepsAscii();
     size_t i = 0;
     while (i < in.size()) {
+        if (static_cast<unsigned char>(in[i]) < 0x80 && copyAscii) {
+            out = CopyAsciiRun(out, in, i);
+            continue;
+        }
         TUtf8Char c = DecodeUtf8(in, i);
         TCharEntry entry;
         if (c.length == 4)
             entry = ProbeChar(CachedIconv(IconvName(to), IconvName(from)), in.substr(i, 4));
         else if (c.length != 0)
             entry = table.At(c.codePoint);
+        size_t length = c.length;
         if (entry.Converted()) {
-            out.Put(entry);
-            i += c.length;
+            out = Put(out, entry);
         } else if (entry.length == TCharEntry::kStops) {
-            i += PutSubstitute(out, result, in.substr(i), from, to);
+            out = PutSubstitute(out, result, in.substr(i), from, to, length);
         } else {
-            out.FinishWithIconv(in.substr(i), from, to);
+            output.FinishWithIconv(out, in.substr(i), from, to);
             return result;
         }
+        i += length;
     }
-    out.Close();
+    output.Close(out);
     return result;
 }
 

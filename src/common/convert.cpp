@@ -193,11 +193,6 @@ std::string_view WithoutBom(std::string_view bytes, TEncoding e) {
     return bytes;
 }
 
-bool CanTranscode(TEncoding from, TEncoding to) {
-    return CachedIconv(IconvName(to), IconvName(from)) != TIconvCache::kNone &&
-           CachedIconv("UTF-32LE", IconvName(from)) != TIconvCache::kNone;
-}
-
 // The result's bytes, made big enough up front for the table loops to write
 // through a plain pointer: no character, substitute included, takes more
 // than three bytes per source byte. The loops keep that pointer in a local
@@ -364,10 +359,17 @@ TConverted ConvertUtf8(TUtf8Table& table, std::string_view in, TEncoding to) {
 // on first use.
 enum TTableSlot { kSjisToEuc, kSjisToUtf8, kSjisToUtf16, kEucToSjis, kTableSlots };
 
+// Substitution reads single characters through a UTF-32LE decoder; where
+// there is none the iconv path hands the text back unchanged, and so no
+// table is made.
+bool CanSubstitute(const char* from) { return TIconvHandle("UTF-32LE", from).IsOpen(); }
+
 TPairTable* LearntPairTable(TTableSlot slot, const char* to, const char* from) {
     static std::once_flag once[kTableSlots];
     static std::unique_ptr<TPairTable> tables[kTableSlots];
-    std::call_once(once[slot], [&] { tables[slot] = TPairTable::Open(to, from); });
+    std::call_once(once[slot], [&] {
+        if (CanSubstitute(from)) tables[slot] = TPairTable::Open(to, from);
+    });
     return tables[slot].get();
 }
 
@@ -386,12 +388,11 @@ TPairTable* PairTableFor(TEncoding from, TEncoding to) {
 TUtf8Table* Utf8TableFor(TEncoding from, TEncoding to) {
     bool utf8 = from == TEncoding::Utf8 || from == TEncoding::Utf8Bom;
     if (!utf8 || to != TEncoding::ShiftJis) return nullptr;
-    static const std::unique_ptr<TUtf8Table> table = TUtf8Table::Open("CP932");
+    static const std::unique_ptr<TUtf8Table> table = CanSubstitute("UTF-8") ? TUtf8Table::Open("CP932") : nullptr;
     return table.get();
 }
 
 TConverted Transcode(std::string_view bytes, TEncoding from, TEncoding to) {
-    if (!CanTranscode(from, to)) return TranscodeWithIconv(bytes, from, to);
     if (TPairTable* table = PairTableFor(from, to)) return ConvertByPairs(*table, bytes, from, to);
     if (TUtf8Table* table = Utf8TableFor(from, to)) return ConvertUtf8(*table, bytes, to);
     return TranscodeWithIconv(bytes, from, to);

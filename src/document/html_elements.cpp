@@ -80,25 +80,7 @@ void WriteParams(const TGlyph& g, const std::string& params, std::string& s, con
 
 // ---- characters and breaks ----
 
-void TChar::WriteHtml(std::string& out) const {
-    const uint16_t code = code_;
-    if (code > 0xF89E && Target(*this) != 0) {
-        out += "&#" + std::to_string(code) + ";";
-        return;
-    }
-    if (code > 0xFF) {
-        out += static_cast<char>(code >> 8);
-        out += static_cast<char>(code & 0xFF);
-        return;
-    }
-    switch (code) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += static_cast<char>(code);
-    }
-}
+void TChar::WriteHtml(std::string& out) const { WriteCharHtml(code_, Target(*this), out); }
 
 void TReturn::WriteHtml(std::string& out) const {
     const TRow* row = EnclosingRow();

@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <cstdio>
+#include <optional>
 
 #include "commands/cbrd.h"
 #include "document/chars.h"
@@ -25,70 +26,166 @@ THtmlReference ItemReference(const TGlyphControl& control, int32_t id, bool flat
     return {};
 }
 
-std::string ReferenceAttribute(const TGlyphControl& control, const char* prefix, int32_t id, bool flat) {
+namespace {
+
+// Appends `prefix` + "=" + the reference, quoted unless it brings its own quotes.
+void AppendReferenceAttribute(std::string& out, const TGlyphControl& control, const char* prefix, int32_t id,
+                              bool flat) {
     const THtmlReference ref = ItemReference(control, id, flat);
-    if (ref.PreQuoted) return std::string(prefix) + "=" + ref.Text;
-    return std::string(prefix) + "=\"" + ref.Text + "\"";
+    out += prefix;
+    if (ref.PreQuoted) {
+        out += '=';
+        out += ref.Text;
+    } else {
+        out += "=\"";
+        out += ref.Text;
+        out += '"';
+    }
+}
+
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Appends `text` with the bytes `escaped` answers a reference for replaced;
+// plain stretches go out in one piece, and a lead byte takes its trail byte
+// along (0x5C and the like are no markup there).
+template <class Escaped>
+void AppendEscaped(std::string& out, std::string_view text, Escaped&& escaped) {
+    size_t plain = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (IsLeadByte(c) && i + 1 < text.size()) {
+            ++i;
+            continue;
+        }
+        const char* reference = escaped(c);
+        if (reference == nullptr) continue;
+        out.append(text.data() + plain, i - plain);
+        out += reference;
+        plain = i + 1;
+    }
+    out.append(text.data() + plain, text.size() - plain);
+}
+
+const char* MarkupReference(unsigned char c) {
+    switch (c) {
+        case '<': return "&lt;";
+        case '>': return "&gt;";
+        case '&': return "&amp;";
+        case '"': return "&quot;";
+        default: return nullptr;
+    }
+}
+
+const char* QuoteReference(unsigned char c) { return c == '"' ? "&quot;" : nullptr; }
+
+void AppendEscapedQuotes(std::string& out, std::string_view text) { AppendEscaped(out, text, QuoteReference); }
+
+void AppendColorHex(std::string& out, int32_t color) {
+    static const char digits[] = "0123456789ABCDEF";
+    for (int shift : {0, 8, 16}) {
+        const unsigned byte = static_cast<unsigned>(color >> shift) & 0xFF;
+        out += digits[byte >> 4];
+        out += digits[byte & 0xF];
+    }
+}
+
+// " " + the extra attributes trimmed, when there are any.
+void AppendExtra(std::string& out, std::string_view extra) {
+    const std::string_view t = TrimmedView(extra);
+    if (t.empty()) return;
+    out += ' ';
+    out += t;
+}
+
+}  // namespace
+
+std::string ReferenceAttribute(const TGlyphControl& control, const char* prefix, int32_t id, bool flat) {
+    std::string out;
+    AppendReferenceAttribute(out, control, prefix, id, flat);
+    return out;
 }
 
 std::string EscapeText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        // A lead byte takes its trail byte along: 0x5C and the like are no markup there.
-        if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < text.size()) {
-            out += text[i];
-            out += text[++i];
-            continue;
-        }
-        switch (c) {
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '&': out += "&amp;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += static_cast<char>(c);
-        }
-    }
+    AppendEscaped(out, text, MarkupReference);
     return out;
 }
 
 std::string EscapeQuotes(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < text.size()) {
-            out += text[i];
-            out += text[++i];
-        } else if (c == '"') {
-            out += "&quot;";
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
+    AppendEscapedQuotes(out, text);
     return out;
 }
 
 std::string ColorHex(int32_t color) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%.2X%.2X%.2X", static_cast<unsigned>(color & 0xFF),
-                  static_cast<unsigned>((color >> 8) & 0xFF), static_cast<unsigned>((color >> 16) & 0xFF));
-    return buf;
+    std::string out;
+    AppendColorHex(out, color);
+    return out;
 }
 
-std::string TrimText(std::string_view text) {
+std::string_view TrimmedView(std::string_view text) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     size_t a = 0, b = text.size();
     while (a < b && blank(text[a])) ++a;
     while (b > a && blank(text[b - 1])) --b;
-    return std::string(text.substr(a, b - a));
+    return text.substr(a, b - a);
+}
+
+std::string TrimText(std::string_view text) { return std::string(TrimmedView(text)); }
+
+void WriteCharHtml(uint16_t code, int targetMode, std::string& out) {
+    if (code > 0xFF) {
+        if (code > 0xF89E && targetMode != 0) {
+            char reference[12];
+            const int length = std::snprintf(reference, sizeof reference, "&#%u;", static_cast<unsigned>(code));
+            out.append(reference, static_cast<size_t>(length));
+            return;
+        }
+        out += static_cast<char>(code >> 8);
+        out += static_cast<char>(code & 0xFF);
+        return;
+    }
+    if (const char* reference = MarkupReference(static_cast<unsigned char>(code))) out += reference;
+    else out += static_cast<char>(code);
+}
+
+// ---- lines ----
+
+std::string& THtmlLines::Begin() {
+    ++count_;
+    if (lines_ != nullptr) return lines_->emplace_back();
+    lastStart_ = text_->size();
+    if (count_ > 1) *text_ += "\r\n";
+    return *text_;
+}
+
+void THtmlLines::DropLast() {
+    if (count_ == 0) return;
+    --count_;
+    if (lines_ != nullptr) lines_->pop_back();
+    else text_->resize(lastStart_);
 }
 
 namespace {
 
 bool Mobile(const TGlyphControl& c) { return c.Settings.TargetMode != 0; }
 bool LaysOutSource(const TGlyphControl& c) { return c.Flags.TagLayout && c.Settings.TargetMode == 0; }
+
+// Whether the text from `start` on ends with a line end.
+bool EndsWithLineEnd(const std::string& s, size_t start) {
+    return s.size() >= start + 2 && s[s.size() - 2] == '\r' && s[s.size() - 1] == '\n';
+}
+
+// Cuts blanks and line ends at both ends of the text from `start` on.
+void TrimFrom(std::string& s, size_t start) {
+    const std::string_view tail = std::string_view(s).substr(start);
+    const std::string_view kept = TrimmedView(tail);
+    const size_t lead = static_cast<size_t>(kept.data() - tail.data());
+    s.resize(start + lead + kept.size());
+    if (lead > 0) s.erase(start, lead);
+}
 
 // ---- paragraph types ----
 
@@ -109,27 +206,36 @@ int WrittenType(int type, int target) {
 bool IsListItem(int type) { return type >= 12 && type <= 19; }
 bool IsOrdered(int type) { return type >= 15 && type <= 19; }
 
-// "<P", "<H1", "<LI TYPE=\"disc\"", "<LI"; empty for types without a tag.
-std::string OpeningTag(int type, int target) {
-    static const char* const names[] = {"", "P", "H1", "H2", "H3", "H4", "H5", "H6", "PRE", "BLOCKQUOTE", "DT", "DD"};
+const char* const kParagraphNames[] = {"", "P", "H1", "H2", "H3", "H4", "H5", "H6", "PRE", "BLOCKQUOTE", "DT", "DD"};
+
+// Appends "<P", "<H1", "<LI TYPE=\"disc\"", "<LI"; nothing for types without a tag.
+void AppendOpeningTag(std::string& out, int type, int target) {
     static const char* const listTypes[] = {"\"disc\"", "\"circle\"", "\"square\"", "1", "A", "a", "I", "i"};
-    if (type >= 1 && type <= 11) return std::string("<") + names[type];
-    if (!IsListItem(type)) return {};
+    if (type >= 1 && type <= 11) {
+        out += '<';
+        out += kParagraphNames[type];
+        return;
+    }
+    if (!IsListItem(type)) return;
     const bool bare = target == 1 || (target == 2 && !IsOrdered(type));
-    if (bare) return "<LI";
-    return std::string("<LI TYPE=") + listTypes[type - 12];
+    out += "<LI";
+    if (bare) return;
+    out += " TYPE=";
+    out += listTypes[type - 12];
 }
 
-std::string ClosingTag(int type) {
-    static const char* const names[] = {"", "P", "H1", "H2", "H3", "H4", "H5", "H6", "PRE", "BLOCKQUOTE", "DT", "DD"};
-    if (type >= 1 && type <= 11) return std::string("</") + names[type] + ">";
-    return {};
+void AppendClosingTag(std::string& out, int type) {
+    if (type < 1 || type > 11) return;
+    out += "</";
+    out += kParagraphNames[type];
+    out += '>';
 }
 
 // ---- decoration ----
 
 // Flags 0-11 open, 12-23 close: ruby, NOBR, link, B I U S TT BLINK SUP SUB, FONT.
 constexpr int kRuby = 0, kNobr = 1, kLink = 2, kFont = 11, kClose = 12, kTags = 12;
+constexpr uint32_t kOpenFlags = 0xFFFu, kCloseFlags = 0xFFF000u;
 
 struct TDeco {
     std::string ruby;
@@ -234,163 +340,258 @@ std::string SizeText(int code) {
     return {};
 }
 
-std::string FontAttributes(const TDeco& d) {
-    std::string a;
-    auto add = [&a](const std::string& s) { a += (a.empty() ? "" : " ") + s; };
-    if (d.size != 0) add("SIZE=" + SizeText(d.size));
-    if (d.color != -1) add("COLOR=\"#" + ColorHex(d.color) + "\"");
-    if (!d.face.empty()) add("FACE=\"" + EscapeQuotes(d.face) + "\"");
-    return a;
+void AppendFontAttributes(std::string& out, const TDeco& d) {
+    bool first = true;
+    auto separate = [&]() {
+        if (!first) out += ' ';
+        first = false;
+    };
+    if (d.size != 0) {
+        separate();
+        out += "SIZE=";
+        out += SizeText(d.size);
+    }
+    if (d.color != -1) {
+        separate();
+        out += "COLOR=\"#";
+        AppendColorHex(out, d.color);
+        out += '"';
+    }
+    if (!d.face.empty()) {
+        separate();
+        out += "FACE=\"";
+        AppendEscapedQuotes(out, d.face);
+        out += '"';
+    }
 }
 
-// HREF, TARGET or ACCESSKEY, and the link's other attributes.
-std::string LinkAttributes(const TGlyphControl& control, const TLinkStyle& link, bool flat) {
-    std::string a;
-    std::string anchor = link.Anchor.empty() ? std::string() : "#" + link.Anchor;
+// Appends HREF, TARGET or ACCESSKEY, and the link's other attributes.
+void AppendLinkAttributes(std::string& out, const TGlyphControl& control, const TLinkStyle& link, bool flat) {
+    auto appendAnchor = [&]() {
+        if (link.Anchor.empty()) return;
+        out += '#';
+        out += link.Anchor;
+    };
     if (link.ItemId > 0) {
         const THtmlReference ref = ItemReference(control, link.ItemId, flat);
+        out += "HREF=";
         if (ref.PreQuoted && ref.Text.size() >= 2 && ref.Text.back() == '"') {
             // The anchor goes inside the address's own quotes.
-            a = "HREF=" + ref.Text.substr(0, ref.Text.size() - 1) + anchor + "\"";
+            out.append(ref.Text, 0, ref.Text.size() - 1);
         } else {
-            a = "HREF=\"" + ref.Text + anchor + "\"";
+            out += '"';
+            out += ref.Text;
         }
+        appendAnchor();
+        out += '"';
     } else if (!link.Url.empty()) {
-        std::string url = link.Url;
+        std::string_view url = link.Url;
         if (url.size() >= 2 && url.front() == '"' && url.back() == '"') url = url.substr(1, url.size() - 2);
-        a = "HREF=\"" + url + anchor + "\"";
+        out += "HREF=\"";
+        out += url;
+        appendAnchor();
+        out += '"';
     }
     if (!Mobile(control)) {
-        if (!link.Target.empty()) a += " TARGET=\"" + EscapeQuotes(link.Target) + "\"";
+        if (!link.Target.empty()) {
+            out += " TARGET=\"";
+            AppendEscapedQuotes(out, link.Target);
+            out += '"';
+        }
     } else if (!link.LinkAccessKey.empty()) {
-        a += " ACCESSKEY=\"" + EscapeQuotes(link.LinkAccessKey) + "\"";
+        out += " ACCESSKEY=\"";
+        AppendEscapedQuotes(out, link.LinkAccessKey);
+        out += '"';
     }
-    const std::string extra = TrimText(link.LinkExtra);
-    if (!extra.empty()) a += " " + extra;
-    return a;
+    AppendExtra(out, link.LinkExtra);
 }
 
-std::string OpenText(int k, const TDeco& d, const TGlyphControl& control, bool flat) {
+void AppendOpenTag(std::string& out, int k, const TDeco& d, const TGlyphControl& control, bool flat) {
     switch (k) {
-        case kRuby: return "<RUBY><RB>";
-        case kNobr: return "<NOBR>";
-        case kLink: return "<A " + LinkAttributes(control, d.link, flat) + ">";
-        case kFont: return "<FONT " + FontAttributes(d) + ">";
-        default: return std::string("<") + kStyleNames[k - 3] + ">";
+        case kRuby: out += "<RUBY><RB>"; return;
+        case kNobr: out += "<NOBR>"; return;
+        case kLink:
+            out += "<A ";
+            AppendLinkAttributes(out, control, d.link, flat);
+            out += '>';
+            return;
+        case kFont:
+            out += "<FONT ";
+            AppendFontAttributes(out, d);
+            out += '>';
+            return;
+        default:
+            out += '<';
+            out += kStyleNames[k - 3];
+            out += '>';
     }
 }
 
-std::string CloseText(int k, const TDeco& d, const TGlyphControl& control) {
+void AppendCloseTag(std::string& out, int k, const TDeco& d, const TGlyphControl& control) {
     switch (k) {
         case kRuby: {
             const commands::TRubyParts parts = commands::SplitRuby(d.ruby, control.Settings.CodePage);
-            return "<RP>" + parts.Open + "<RT>" + parts.Text + "<RP>" + parts.Close + "</RUBY>";
+            out += "<RP>";
+            out += parts.Open;
+            out += "<RT>";
+            out += parts.Text;
+            out += "<RP>";
+            out += parts.Close;
+            out += "</RUBY>";
+            return;
         }
-        case kNobr: return "</NOBR>";
-        case kLink: return "</A>";
-        case kFont: return "</FONT>";
-        default: return std::string("</") + kStyleNames[k - 3] + ">";
+        case kNobr: out += "</NOBR>"; return;
+        case kLink: out += "</A>"; return;
+        case kFont: out += "</FONT>"; return;
+        default:
+            out += "</";
+            out += kStyleNames[k - 3];
+            out += '>';
     }
 }
 
+using TTagPlaces = std::array<int, kTags>;
+
 // Stable bubble sort of tag numbers by a key, larger keys first.
-void SortByKeyDescending(std::vector<int>& tags, const std::array<int, kTags>& key) {
-    for (size_t pass = 0; pass + 1 < tags.size(); ++pass)
-        for (size_t i = 0; i + 1 < tags.size() - pass; ++i)
+void SortByKeyDescending(int* tags, size_t count, const TTagPlaces& key) {
+    for (size_t pass = 0; pass + 1 < count; ++pass)
+        for (size_t i = 0; i + 1 < count - pass; ++i)
             if (key[static_cast<size_t>(tags[i])] < key[static_cast<size_t>(tags[i + 1])])
                 std::swap(tags[i], tags[i + 1]);
+}
+
+// A child of a row as the decoration pass reads it.
+struct TRowChild {
+    const TGlyph* glyph;
+    int deco;  // index of its decoration among the row's distinct ones
+    TGlyphClass kind;
+};
+
+// A child where decoration tags open or close, with where each tag closes
+// next (from here on) and where it opened last (up to here).
+struct TTagTurn {
+    int index;
+    uint32_t flags;
+    TTagPlaces closeAt, openAt;
+};
+
+// The children of a row, each with its decoration; characters sharing
+// pooled records share one value, so runs of like text are read once.
+void ReadRowChildren(const TRow& row, std::vector<TRowChild>& children, std::vector<TDeco>& decos) {
+    const int n = row.ChildCount();
+    children.reserve(static_cast<size_t>(n));
+    const TDecorate* lastDecoration = nullptr;
+    const TLink* lastLink = nullptr;
+    bool afterChar = false;
+    for (int i = 0; i < n; ++i) {
+        const TGlyph& g = *row.ChildAt(i);
+        const TGlyphClass kind = g.Class();
+        if (kind == TGlyphClass::Char) {
+            const auto& c = static_cast<const TChar&>(g);
+            if (afterChar && c.DecorationRecord() == lastDecoration && c.LinkRecord() == lastLink) {
+                children.push_back({&g, static_cast<int>(decos.size()) - 1, kind});
+                continue;
+            }
+            lastDecoration = c.DecorationRecord();
+            lastLink = c.LinkRecord();
+        }
+        afterChar = kind == TGlyphClass::Char;
+        children.push_back({&g, static_cast<int>(decos.size()), kind});
+        decos.push_back(DecoOf(g));
+    }
+}
+
+// The children where tags open or close, in order.
+std::vector<TTagTurn> TagTurns(const TRow& row, const std::vector<TRowChild>& children, const std::vector<TDeco>& decos) {
+    std::vector<TTagTurn> turns;
+    const int n = static_cast<int>(children.size());
+    auto decoAt = [&](int i) -> const TDeco& { return decos[static_cast<size_t>(children[static_cast<size_t>(i)].deco)]; };
+    auto isLineBreak = [&](int i) {
+        const TRowChild& c = children[static_cast<size_t>(i)];
+        return c.kind == TGlyphClass::Return && c.glyph->BreakKind() >= bkBreak;
+    };
+    // What decoration continues from before the row and after its line break.
+    std::optional<TDeco> before, after;
+    const TDeco none;
+    for (int i = 0; i < n; ++i) {
+        const TRowChild& child = children[static_cast<size_t>(i)];
+        if (child.kind == TGlyphClass::Return) continue;  // breaks carry no decoration; paragraph ends have none
+        const bool hasNext = i + 1 < n;
+        const bool nextInRow = hasNext && !isLineBreak(i + 1);
+        // Inside a run of equal decoration nothing opens or closes.
+        if (i > 0 && nextInRow && children[static_cast<size_t>(i - 1)].deco == child.deco &&
+            children[static_cast<size_t>(i + 1)].deco == child.deco)
+            continue;
+        if (i == 0) before = DecoBeforeRow(row);
+        if (!nextInRow && hasNext && !after) after = DecoAfterRow(row);
+        const TDeco& prev = i == 0 ? *before : decoAt(i - 1);
+        const TDeco& next = nextInRow ? decoAt(i + 1) : hasNext ? *after : none;
+        const uint32_t flags = FlagsOf(decoAt(i), prev, next);
+        if (flags != 0) turns.push_back({i, flags, {}, {}});
+    }
+    TTagPlaces running;
+    running.fill(INT_MAX);
+    for (auto turn = turns.rbegin(); turn != turns.rend(); ++turn) {
+        for (int k = 0; k < kTags; ++k)
+            if (turn->flags & (1u << (k + kClose))) running[static_cast<size_t>(k)] = turn->index;
+        turn->closeAt = running;
+    }
+    running.fill(-1);
+    for (TTagTurn& turn : turns) {
+        for (int k = 0; k < kTags; ++k)
+            if (turn.flags & (1u << k)) running[static_cast<size_t>(k)] = turn.index;
+        turn.openAt = running;
+    }
+    return turns;
+}
+
+void WriteOpenings(std::string& out, const TTagTurn& turn, const TDeco& d, const TGlyphControl& control, bool flat) {
+    int tags[kTags];
+    size_t count = 0;
+    for (int k = 0; k < kTags; ++k)
+        if (turn.flags & (1u << k)) tags[count++] = k;
+    // What closes later opens first.
+    SortByKeyDescending(tags, count, turn.closeAt);
+    for (size_t t = 0; t < count; ++t) AppendOpenTag(out, tags[t], d, control, flat);
+}
+
+void WriteClosings(std::string& out, const TTagTurn& turn, const TDeco& d, const TGlyphControl& control) {
+    int tags[kTags];
+    size_t count = 0;
+    for (int k = kTags - 1; k >= 0; --k)
+        if (turn.flags & (1u << (k + kClose))) tags[count++] = k;
+    // What opened last closes first.
+    SortByKeyDescending(tags, count, turn.openAt);
+    for (size_t t = 0; t < count; ++t) AppendCloseTag(out, tags[t], d, control);
 }
 
 // The children of a row with their decoration tags.
 void WriteDecoratedChildren(const TRow& row, std::string& out, bool flat) {
     const TGlyphControl& control = row.Control();
-    const int n = row.ChildCount();
-    // Characters sharing pooled records share one decoration value, so
-    // long runs of like text are read and compared once.
-    std::vector<TDeco> unique;
-    std::vector<int> ids(static_cast<size_t>(n));
-    const TDecorate* lastDecoration = nullptr;
-    const TLink* lastLink = nullptr;
-    int lastId = -1;
-    for (int i = 0; i < n; ++i) {
-        const TGlyph& g = *row.ChildAt(i);
-        if (g.IsChar()) {
-            const auto& c = static_cast<const TChar&>(g);
-            if (lastId >= 0 && c.DecorationRecord() == lastDecoration && c.LinkRecord() == lastLink) {
-                ids[static_cast<size_t>(i)] = lastId;
-                continue;
-            }
-            lastDecoration = c.DecorationRecord();
-            lastLink = c.LinkRecord();
-            lastId = static_cast<int>(unique.size());
+    const int target = control.Settings.TargetMode;
+    std::vector<TRowChild> children;
+    std::vector<TDeco> decos;
+    ReadRowChildren(row, children, decos);
+    const std::vector<TTagTurn> turns = TagTurns(row, children, decos);
+    auto turn = turns.begin();
+    for (size_t i = 0; i < children.size(); ++i) {
+        const TRowChild& child = children[i];
+        const bool turnsHere = turn != turns.end() && turn->index == static_cast<int>(i);
+        const TDeco& d = decos[static_cast<size_t>(child.deco)];
+        if (turnsHere && (turn->flags & kOpenFlags)) WriteOpenings(out, *turn, d, control, flat);
+        if (child.kind == TGlyphClass::Char) {
+            // The class is known: no virtual call for the code of each character.
+            WriteCharHtml(static_cast<const TChar*>(child.glyph)->TChar::CharCode(), target, out);
+        } else if (flat) {
+            child.glyph->WriteHtmlFlat(out);
         } else {
-            lastId = -1;
+            child.glyph->WriteHtml(out);
         }
-        ids[static_cast<size_t>(i)] = static_cast<int>(unique.size());
-        unique.push_back(DecoOf(g));
-    }
-    auto decoAt = [&](int i) -> const TDeco& { return unique[static_cast<size_t>(ids[static_cast<size_t>(i)])]; };
-    const TDeco before = DecoBeforeRow(row);
-    const TDeco none;
-    std::vector<uint32_t> flags(static_cast<size_t>(n), 0);
-    for (int i = 0; i < n; ++i) {
-        const TGlyph& g = *row.ChildAt(i);
-        if (g.IsReturn()) continue;  // breaks carry no decoration; paragraph ends have none
-        const TGlyph* nextGlyph = row.ChildAt(i + 1);
-        const bool nextInRow = nextGlyph != nullptr && !IsLineBreak(*nextGlyph);
-        // Inside a run of equal decoration nothing opens or closes.
-        if (i > 0 && nextInRow && ids[static_cast<size_t>(i - 1)] == ids[static_cast<size_t>(i)] &&
-            ids[static_cast<size_t>(i + 1)] == ids[static_cast<size_t>(i)])
-            continue;
-        const TDeco& prev = i == 0 ? before : decoAt(i - 1);
-        const TDeco after = nextInRow ? TDeco{} : nextGlyph != nullptr ? DecoAfterRow(row) : none;
-        const TDeco& next = nextInRow ? decoAt(i + 1) : after;
-        flags[static_cast<size_t>(i)] = FlagsOf(decoAt(i), prev, next);
-    }
-    // Where each tag closes next (from i on) and opened last (up to i).
-    std::vector<std::array<int, kTags>> closeAt(static_cast<size_t>(n)), openAt(static_cast<size_t>(n));
-    std::array<int, kTags> running;
-    running.fill(INT_MAX);
-    for (int i = n - 1; i >= 0; --i) {
-        for (int k = 0; k < kTags; ++k)
-            if (flags[static_cast<size_t>(i)] & (1u << (k + kClose))) running[static_cast<size_t>(k)] = i;
-        closeAt[static_cast<size_t>(i)] = running;
-    }
-    running.fill(-1);
-    for (int i = 0; i < n; ++i) {
-        for (int k = 0; k < kTags; ++k)
-            if (flags[static_cast<size_t>(i)] & (1u << k)) running[static_cast<size_t>(k)] = i;
-        openAt[static_cast<size_t>(i)] = running;
-    }
-    std::vector<int> tags;
-    for (int i = 0; i < n; ++i) {
-        const uint32_t f = flags[static_cast<size_t>(i)];
-        const TDeco& d = decoAt(i);
-        if (f & 0xFFFu) {
-            tags.clear();
-            for (int k = 0; k < kTags; ++k)
-                if (f & (1u << k)) tags.push_back(k);
-            // What closes later opens first.
-            SortByKeyDescending(tags, closeAt[static_cast<size_t>(i)]);
-            for (int k : tags) out += OpenText(k, d, control, flat);
-        }
-        std::string child;
-        if (flat) row.ChildAt(i)->WriteHtmlFlat(child);
-        else row.ChildAt(i)->WriteHtml(child);
-        out += child;
-        if (f & 0xFFF000u) {
-            tags.clear();
-            for (int k = kTags - 1; k >= 0; --k)
-                if (f & (1u << (k + kClose))) tags.push_back(k);
-            // What opened last closes first.
-            SortByKeyDescending(tags, openAt[static_cast<size_t>(i)]);
-            for (int k : tags) out += CloseText(k, d, control);
+        if (turnsHere) {
+            if (turn->flags & kCloseFlags) WriteClosings(out, *turn, d, control);
+            ++turn;
         }
     }
-}
-
-bool EndsWith(const std::string& s, std::string_view tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 const char* AlignName(int align) {
@@ -413,37 +614,44 @@ void WriteRowHtml(const TRow& row, std::string& out, bool flat) {
     const TGlyph* prevRow = row.PrevSibling();
     const bool starts = prevRow == nullptr || prevRow->BreakKind() <= bkEndOfParagraph;
     const bool ends = row.BreakKind() <= bkEndOfParagraph;
-    std::string text;
-    if (starts && type >= 1 && type <= 19) {
-        text += OpeningTag(type, target);
-        const std::string extra = TrimText(row.ExtraAttributes());
-        if (!extra.empty()) text += " " + extra;
-        text += ">";
-        if (type == kParagraphPre) text += "\r\n";
-    }
-    WriteDecoratedChildren(row, text, flat);
-    if (type == kParagraphPre) text += "\r\n";
-    if (ends) text += ClosingTag(type);
-    if (starts && !text.empty() && type != kParagraphPre && type != kParagraphCellDefault) {
+    const size_t start = out.size();
+    // The indent goes before the row's text; it is taken back when the row writes nothing.
+    const bool indented = starts && type != kParagraphPre && type != kParagraphCellDefault;
+    if (indented) {
         const int depth = row.SourceIndent() + std::max(row.ListLevel(), 0) + (type >= 11 && type <= 19 ? 1 : 0);
-        text.insert(0, row.SourceIndentText(depth));
+        out += row.SourceIndentText(depth);
     }
-    if (ends && LaysOutSource(control) && !EndsWith(text, "\r\n")) text += "\r\n";
-    out += text;
+    const size_t textStart = out.size();
+    if (starts && type >= 1 && type <= 19) {
+        AppendOpeningTag(out, type, target);
+        AppendExtra(out, row.ExtraAttributes());
+        out += '>';
+        if (type == kParagraphPre) out += "\r\n";
+    }
+    WriteDecoratedChildren(row, out, flat);
+    if (type == kParagraphPre) out += "\r\n";
+    if (ends) AppendClosingTag(out, type);
+    if (out.size() == textStart) out.resize(start);
+    if (ends && LaysOutSource(control) && !EndsWithLineEnd(out, start)) out += "\r\n";
 }
 
 void WriteColumnHtml(const TColumn& column, std::string& out, bool flat) {
     const TGlyphControl& control = column.Control();
     const int target = control.Settings.TargetMode;
-    const std::string lineEnd = LaysOutSource(control) ? "\r\n" : "";
+    const char* lineEnd = LaysOutSource(control) ? "\r\n" : "";
     const int depth = column.SourceIndent();
     const int ownAlign = column.Align();
     int alignInForce = ownAlign;
     int lastType = -1;
     std::vector<const char*> lists;  // closing tags of the open lists, outermost first
-    std::string text;
+    const size_t start = out.size();
+    auto line = [&](int indent, const char* tag) {
+        out += column.SourceIndentText(indent);
+        out += tag;
+        out += lineEnd;
+    };
     auto closeList = [&]() {
-        text += column.SourceIndentText(depth + static_cast<int>(lists.size()) - 1) + lists.back() + lineEnd;
+        line(depth + static_cast<int>(lists.size()) - 1, lists.back());
         lists.pop_back();
     };
     for (int i = 0; i < column.ChildCount(); ++i) {
@@ -457,25 +665,29 @@ void WriteColumnHtml(const TColumn& column, std::string& out, bool flat) {
                 while (!lists.empty()) closeList();
             while (static_cast<int>(lists.size()) > wanted) closeList();
             if (align != alignInForce) {
-                if (alignInForce != ownAlign) text += column.SourceIndentText(depth) + "</DIV>" + lineEnd;
-                if (align != ownAlign)
-                    text += column.SourceIndentText(depth) + "<DIV ALIGN=\"" + AlignName(align) + "\">" + lineEnd;
+                if (alignInForce != ownAlign) line(depth, "</DIV>");
+                if (align != ownAlign) {
+                    out += column.SourceIndentText(depth);
+                    out += "<DIV ALIGN=\"";
+                    out += AlignName(align);
+                    out += "\">";
+                    out += lineEnd;
+                }
                 alignInForce = align;
             }
             while (static_cast<int>(lists.size()) < wanted) {
                 const char* open = IsOrdered(type) ? "<OL>" : type == 10 || type == 11 ? "<DL>" : "<UL>";
                 const char* close = IsOrdered(type) ? "</OL>" : type == 10 || type == 11 ? "</DL>" : "</UL>";
-                text += column.SourceIndentText(depth + static_cast<int>(lists.size())) + open + lineEnd;
+                line(depth + static_cast<int>(lists.size()), open);
                 lists.push_back(close);
             }
             lastType = type;
         }
-        WriteRowHtml(*row, text, flat);
+        WriteRowHtml(*row, out, flat);
     }
     while (!lists.empty()) closeList();
-    if (alignInForce != ownAlign) text += column.SourceIndentText(depth) + "</DIV>" + lineEnd;
-    if (EndsWith(text, "\r\n")) text.resize(text.size() - 2);
-    out += text;
+    if (alignInForce != ownAlign) line(depth, "</DIV>");
+    if (EndsWithLineEnd(out, start)) out.resize(out.size() - 2);
 }
 
 // ---- image maps ----
@@ -551,16 +763,33 @@ std::string AreaLink(const TGlyph& image, const std::vector<std::string>& lines,
     link.Url = item > 0 ? std::string() : address;
     std::string a;
     if (link.IsLinked()) {
-        TLinkStyle hrefOnly = link;
-        a = " " + LinkAttributes(image.Control(), hrefOnly, flat);
+        a = " ";
+        AppendLinkAttributes(a, image.Control(), link, flat);
     } else {
         a = " NOHREF";
     }
     if (!target.empty() && !Mobile(image.Control())) a += " TARGET=\"" + EscapeQuotes(target) + "\"";
-    const std::string extra = TrimText(others);
-    if (!extra.empty()) a += " " + extra;
+    AppendExtra(a, others);
     if (withAlt && at + 5 < lines.size() && !lines[at + 5].empty()) a += " ALT=\"" + EscapeQuotes(lines[at + 5]) + "\"";
     return a;
+}
+
+// Calls `visit` for each image with a map below `g`, in document order.
+// Characters and line ends, most of the leaves, are passed over at once.
+template <class Visit>
+void ForEachMappedImage(const TGlyph& g, Visit&& visit) {
+    const int n = g.ChildCount();
+    if (n == 0) {
+        if (IsMappedImage(g)) visit(g);
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        const TGlyph* c = g.ChildAt(i);
+        if (c == nullptr) continue;
+        const TGlyphClass kind = c->Class();
+        if (kind == TGlyphClass::Char || kind == TGlyphClass::Return) continue;
+        ForEachMappedImage(*c, visit);
+    }
 }
 
 }  // namespace
@@ -576,11 +805,11 @@ std::string MapName(const TGlyph& image) {
     return std::to_string(number);
 }
 
-void WriteMapLines(const TGlyph& image, bool flat, std::vector<std::string>& lines) {
+void WriteMapLines(const TGlyph& image, bool flat, THtmlLines& lines) {
     const auto* areas = const_cast<TGlyph&>(image).MapAreas();
     if (areas == nullptr || areas->size() < 5) return;
     const std::vector<std::string>& m = *areas;
-    lines.push_back("<MAP NAME=\"" + EscapeQuotes(MapName(image)) + "\">");
+    lines.Add("<MAP NAME=\"" + EscapeQuotes(MapName(image)) + "\">");
     std::vector<long long> n;
     size_t at = 5;
     while (at < m.size()) {
@@ -608,59 +837,80 @@ void WriteMapLines(const TGlyph& image, bool flat, std::vector<std::string>& lin
         if (at + 6 > m.size()) break;
         area += AreaLink(image, m, at, true, flat) + ">";
         at += 6;
-        lines.push_back(area);
+        lines.Add(area);
     }
     // The default area last: it takes what no other area covers.
     if (std::atol(m[0].c_str()) > 0 || !m[2].empty())
-        lines.push_back("<AREA SHAPE=\"DEFAULT\"" + AreaLink(image, m, 0, false, flat) + ">");
-    lines.push_back("</MAP>");
+        lines.Add("<AREA SHAPE=\"DEFAULT\"" + AreaLink(image, m, 0, false, flat) + ">");
+    lines.Add("</MAP>");
+}
+
+void WriteMapLines(const TGlyph& image, bool flat, std::vector<std::string>& lines) {
+    THtmlLines sink(lines);
+    WriteMapLines(image, flat, sink);
 }
 
 // ---- the BODY ----
 
-void WriteBody(const TColumn& body, const TBodySettings& s, bool flat, std::vector<std::string>& lines) {
+void WriteBody(const TColumn& body, const TBodySettings& s, bool flat, THtmlLines& lines) {
     const TGlyphControl& control = body.Control();
     const int target = control.Settings.TargetMode;
-    std::string tag = "<BODY";
+    std::string& tag = lines.Begin();
+    tag += "<BODY";
     auto color = [&tag](const char* name, int32_t c) {
-        if (c != -1) tag += std::string(" ") + name + "=\"#" + ColorHex(c) + "\"";
+        if (c == -1) return;
+        tag += ' ';
+        tag += name;
+        tag += "=\"#";
+        AppendColorHex(tag, c);
+        tag += '"';
+    };
+    auto margin = [&tag](const char* name, int value) {
+        if (value < 0) return;
+        tag += ' ';
+        tag += name;
+        tag += "=\"";
+        tag += std::to_string(value);
+        tag += '"';
     };
     if (target == 0) {
-        if (s.BackgroundItem > 0) tag += ReferenceAttribute(control, " BACKGROUND", s.BackgroundItem, flat);
+        if (s.BackgroundItem > 0) AppendReferenceAttribute(tag, control, " BACKGROUND", s.BackgroundItem, flat);
         color("BGCOLOR", s.BgColor);
         color("TEXT", s.TextColor);
         color("LINK", s.LinkColor);
         color("VLINK", s.VLinkColor);
         color("ALINK", s.ALinkColor);
         const int left = body.MarginX(), top = body.MarginY();
-        if (left >= 0) tag += " LEFTMARGIN=\"" + std::to_string(left) + "\"";
-        if (top >= 0) tag += " TOPMARGIN=\"" + std::to_string(top) + "\"";
-        if (left >= 0) tag += " MARGINWIDTH=\"" + std::to_string(left) + "\"";
-        if (top >= 0) tag += " MARGINHEIGHT=\"" + std::to_string(top) + "\"";
+        margin("LEFTMARGIN", left);
+        margin("TOPMARGIN", top);
+        margin("MARGINWIDTH", left);
+        margin("MARGINHEIGHT", top);
     } else if (target == 2) {
         color("BGCOLOR", s.BgColor);
         color("TEXT", s.TextColor);
         color("LINK", s.LinkColor);
     }
-    const std::string extra = TrimText(s.BodyExtra);
-    if (!extra.empty()) tag += " " + extra;
-    lines.push_back(tag + ">");
+    AppendExtra(tag, s.BodyExtra);
+    tag += '>';
     if (target == 0) {
-        if (s.BaseFontSize > 0) lines.push_back("<BASEFONT SIZE=" + std::to_string(s.BaseFontSize) + ">");
+        if (s.BaseFontSize > 0) lines.Add("<BASEFONT SIZE=" + std::to_string(s.BaseFontSize) + ">");
         if (s.SoundItem > 0) {
             const std::string loop = s.SoundLoop > 0 ? std::to_string(s.SoundLoop) : "INFINITE";
-            lines.push_back("<BGSOUND" + ReferenceAttribute(control, " SRC", s.SoundItem, flat) + " LOOP=\"" + loop +
-                            "\">");
+            lines.Add("<BGSOUND" + ReferenceAttribute(control, " SRC", s.SoundItem, flat) + " LOOP=\"" + loop + "\">");
         }
-        VisitLeaves(body, [&](const TGlyph& g) {
-            if (IsMappedImage(g)) WriteMapLines(g, flat, lines);
-            return true;
-        });
+        ForEachMappedImage(body, [&](const TGlyph& g) { WriteMapLines(g, flat, lines); });
     }
-    std::string text;
+    // The body's text is one line, trimmed, left out when nothing remains.
+    std::string& text = lines.Begin();
+    const size_t start = text.size();
     WriteColumnHtml(body, text, flat);
-    text = TrimText(text);
-    if (!text.empty()) lines.push_back(text);
+    TrimFrom(text, start);
+    if (text.size() == start) lines.DropLast();
+}
+
+void WriteBody(const TColumn& body, const TBodySettings& settings, bool flat, std::vector<std::string>& lines) {
+    THtmlLines sink(lines);
+    WriteBody(body, settings, flat, sink);
 }
 
 }  // namespace document

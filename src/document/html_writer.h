@@ -48,6 +48,33 @@ std::string EscapeQuotes(std::string_view text);
 std::string ColorHex(int32_t color);
 // Blanks and line ends cut at both ends.
 std::string TrimText(std::string_view text);
+// The same as a view into `text`.
+std::string_view TrimmedView(std::string_view text);
+
+// Appends one character glyph's text: a double-byte code as its two bytes,
+// markup characters as references, and outside target mode 0 the codes
+// above 0xF89E (pictograms) as numeric references.
+void WriteCharHtml(uint16_t code, int targetMode, std::string& out);
+
+// Lines of HTML text: joined by "\r\n" in one buffer (what the page output
+// writes), or one string per line.
+class THtmlLines {
+public:
+    explicit THtmlLines(std::string& text) : text_(&text) {}
+    explicit THtmlLines(std::vector<std::string>& lines) : lines_(&lines) {}
+
+    // Starts a new line and answers the string its text is appended to.
+    std::string& Begin();
+    void Add(std::string_view line) { Begin() += line; }
+    // Takes back the line last begun.
+    void DropLast();
+
+private:
+    std::string* text_ = nullptr;
+    std::vector<std::string>* lines_ = nullptr;
+    size_t count_ = 0;
+    size_t lastStart_ = 0;  // joined: where the last line's separator begins
+};
 
 // The HTML text of one row (paragraph tags, decoration, children).
 void WriteRowHtml(const TRow& row, std::string& out, bool flat);
@@ -67,12 +94,14 @@ struct TBodySettings {
 
 // Appends the BODY line, the BASEFONT and BGSOUND lines, the image maps,
 // then the body column's text (trimmed; left out when empty).
+void WriteBody(const TColumn& body, const TBodySettings& settings, bool flat, THtmlLines& lines);
 void WriteBody(const TColumn& body, const TBodySettings& settings, bool flat, std::vector<std::string>& lines);
 
 // The map name an image writes in USEMAP and its MAP: USEMAP of its own
 // attributes without "#", or its number among the page's mapped images.
 std::string MapName(const TGlyph& image);
 // The MAP lines of an image's map areas.
+void WriteMapLines(const TGlyph& image, bool flat, THtmlLines& lines);
 void WriteMapLines(const TGlyph& image, bool flat, std::vector<std::string>& lines);
 
 }  // namespace document

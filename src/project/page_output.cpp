@@ -96,7 +96,7 @@ std::string FrameSize(int32_t size) {
 }
 
 void WriteFrame(const html::TFrame& frame, TItemFactory& factory, const std::string& pageUrl, bool flat, int depth,
-                std::vector<std::string>& lines) {
+                document::THtmlLines& lines) {
     const std::string indent(3 * static_cast<size_t>(depth), ' ');
     if (frame.IsLeaf()) {
         std::string s = indent + "<FRAME";
@@ -117,7 +117,7 @@ void WriteFrame(const html::TFrame& frame, TItemFactory& factory, const std::str
         if (frame.NoBorder) s += " FRAMEBORDER=\"0\"";
         const std::string extra = document::TrimText(frame.ExtraAttributes);
         if (!extra.empty()) s += " " + extra;
-        lines.push_back(s + ">");
+        lines.Add(s + ">");
         return;
     }
     std::string s = indent + "<FRAMESET " + (frame.Orientation == 1 ? "ROWS" : "COLS") + "=\"";
@@ -128,9 +128,9 @@ void WriteFrame(const html::TFrame& frame, TItemFactory& factory, const std::str
     if (frame.NoBorder) s += " FRAMEBORDER=0";
     const std::string extra = document::TrimText(frame.ExtraAttributes);
     if (!extra.empty()) s += " " + extra;
-    lines.push_back(s + ">");
+    lines.Add(s + ">");
     for (const auto& child : frame.Children) WriteFrame(*child, factory, pageUrl, flat, depth + 1, lines);
-    if (frame.Parent != nullptr) lines.push_back(indent + "</FRAMESET>");
+    if (frame.Parent != nullptr) lines.Add(indent + "</FRAMESET>");
 }
 
 // ---- conversion ----
@@ -144,20 +144,22 @@ bool ConvertedCharset(const std::string& charset, common::TEncoding& encoding) {
     return true;
 }
 
-std::string WithLineEnds(const std::string& text, int retCode) {
-    if (retCode != 1 && retCode != 2) return text;
+// Rewrites each CR LF as the one line end `retCode` asks for, in place.
+void SetLineEnds(std::string& text, int retCode) {
+    if (retCode != 1 && retCode != 2) return;
     const char end = retCode == 1 ? '\r' : '\n';
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            out += end;
-            ++i;
+    const size_t first = text.find("\r\n");
+    if (first == std::string::npos) return;
+    size_t to = first;
+    for (size_t from = first; from < text.size(); ++from) {
+        if (text[from] == '\r' && from + 1 < text.size() && text[from + 1] == '\n') {
+            text[to++] = end;
+            ++from;
         } else {
-            out += text[i];
+            text[to++] = text[from];
         }
     }
-    return out;
+    text.resize(to);
 }
 
 void MergeMissing(std::vector<int32_t>& into, const std::vector<int32_t>& from) {
@@ -223,21 +225,25 @@ THtmlText BuildHtml(TItemFactory& factory, TItemPage& page, bool flat, bool conv
         control = hidden.get();
     }
     TOutputItems items(factory, page, options.absUrl);
-    std::vector<std::string> lines;
+    // The lines go straight into the page's text, CR LF between them.
+    std::string text;
+    document::THtmlLines lines(text);
     {
         TWritingScope scope(*control, items, options.tagLayout);
         const int target = control->Settings.TargetMode;
         const view::TPageHead& head = control->Head;
-        if (target == 0) lines.push_back(kDocType);
-        lines.push_back("<HTML>");
-        const std::string headExtra = document::TrimText(head.HeadExtra);
+        if (target == 0) lines.Add(kDocType);
+        lines.Add("<HTML>");
+        const std::string_view headExtra = document::TrimmedView(head.HeadExtra);
         if (!headExtra.empty() || !head.Charset.empty() || !head.Title.empty()) {
-            lines.push_back("<HEAD>");
+            lines.Add("<HEAD>");
             if (!head.Charset.empty())
-                lines.push_back("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html;charset=" + head.Charset + "\">");
-            if (!headExtra.empty()) lines.push_back(headExtra);
-            if (!head.Title.empty()) lines.push_back("<TITLE>" + head.Title + "</TITLE>");
-            lines.push_back("</HEAD>");
+                lines.Begin().append("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html;charset=")
+                    .append(head.Charset)
+                    .append("\">");
+            if (!headExtra.empty()) lines.Add(headExtra);
+            if (!head.Title.empty()) lines.Begin().append("<TITLE>").append(head.Title).append("</TITLE>");
+            lines.Add("</HEAD>");
         }
         document::TBodySettings body;
         body.BackgroundItem = head.BackgroundItem;
@@ -257,26 +263,18 @@ THtmlText BuildHtml(TItemFactory& factory, TItemPage& page, bool flat, bool conv
             if (!page.frameSet.empty())
                 root.LoadFromBytes(page.frameSet, [&](int32_t id) { return factory.ItemById(id) != nullptr; });
             WriteFrame(root, factory, page.GetUrl(), flat, 0, lines);
-            lines.push_back("<NOFRAMES>");
+            lines.Add("<NOFRAMES>");
         }
         document::WriteBody(*control->Body, body, flat, lines);
-        lines.push_back("</BODY>");
+        lines.Add("</BODY>");
         if (frames) {
-            lines.push_back("</NOFRAMES>");
-            lines.push_back("</FRAMESET>");
+            lines.Add("</NOFRAMES>");
+            lines.Add("</FRAMESET>");
         }
-        lines.push_back("</HTML>");
+        lines.Add("</HTML>");
     }
     THtmlText result;
     result.missingItems = items.missing;
-    size_t total = 0;
-    for (const auto& l : lines) total += l.size() + 2;
-    std::string text;
-    text.reserve(total);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i) text += "\r\n";
-        text += lines[i];
-    }
     if (convert) {
         common::TEncoding encoding;
         if (ConvertedCharset(control->Head.Charset, encoding)) {
@@ -284,7 +282,7 @@ THtmlText BuildHtml(TItemFactory& factory, TItemPage& page, bool flat, bool conv
             text = std::move(converted.bytes);
             result.substituted = converted.substituted;
         }
-        text = WithLineEnds(text, options.retCode);
+        SetLineEnds(text, options.retCode);
     }
     result.bytes = std::move(text);
     return result;

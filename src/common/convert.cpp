@@ -114,9 +114,15 @@ size_t BrokenSequenceLength(std::string_view rest, TEncoding from) {
     return 1;
 }
 
+struct TSubstitution {
+    std::string_view text;
+    size_t skip;  // source bytes it stands for, at least one
+};
+
 // Runs iconv over all of `in`. When it stops at a sequence it cannot take,
-// `onBroken(rest, out)` appends a substitute and answers how many bytes to
-// skip (at least one).
+// `onBroken(rest)` gives the substitute and the bytes to skip. The buffer
+// only ever grows, by doubling, so that text with many substitutes still
+// converts in linear time.
 template <class OnBroken>
 std::string RunIconv(iconv_t cd, std::string_view in, OnBroken onBroken) {
     std::string out(in.size() * 2 + 16, '\0');
@@ -134,13 +140,14 @@ std::string RunIconv(iconv_t cd, std::string_view in, OnBroken onBroken) {
             continue;
         }
         // EILSEQ (broken or unmappable) or EINVAL (cut off at the end).
-        out.resize(used);
-        size_t skip = onBroken(std::string_view(src, left), out);
+        TSubstitution substitution = onBroken(std::string_view(src, left));
+        if (out.size() - used < substitution.text.size()) out.resize(out.size() * 2 + substitution.text.size());
+        std::memcpy(out.data() + used, substitution.text.data(), substitution.text.size());
+        used += substitution.text.size();
+        size_t skip = substitution.skip;
         if (skip == 0 || skip > left) skip = left;
         src += skip;
         left -= skip;
-        used = out.size();
-        out.resize(used + left * 4 + 16);
         iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
     }
     out.resize(used);
@@ -170,16 +177,17 @@ size_t ReadableCharLength(iconv_t decoder, std::string_view rest) {
     return room == 0 ? rest.size() - left : 0;
 }
 
-struct TSubstitution {
-    std::string_view text;
-    size_t skip;  // source bytes it stands for, at least one
-};
-
 // The substitute for the character at the start of `rest`, where iconv
 // stopped: a broken source sequence and a character the target lacks get
 // different substitutes and skip different lengths.
 TSubstitution SubstituteAt(std::string_view rest, TEncoding from, TEncoding to) {
-    size_t readable = ReadableCharLength(CachedIconv("UTF-32LE", IconvName(from)), rest);
+    // A few bytes more than the longest character: iconv may convert all it
+    // is given into a buffer of its own before it finds the one character
+    // fits, which over the whole rest would cost the length of the text for
+    // every substitute.
+    constexpr size_t kBeyondLongestChar = 8;
+    iconv_t decoder = CachedIconv("UTF-32LE", IconvName(from));
+    size_t readable = ReadableCharLength(decoder, rest.substr(0, kBeyondLongestChar));
     size_t skip = readable != 0 ? readable : BrokenSequenceLength(rest, from);
     if (skip == 0 || skip > rest.size()) skip = rest.size();
     return {Substitute(to, readable == 0), skip};
@@ -237,7 +245,9 @@ char* PutSubstitute(char* out, TConverted& result, std::string_view rest, TEncod
 size_t AsciiRunLength(std::string_view in, size_t i) {
     constexpr uint64_t kHighBits = 0x8080808080808080ull;
     size_t start = i;
-    while (i + 8 <= in.size()) {
+    // The first byte with its high bit set is the lowest in the word only
+    // when the word was read little-endian.
+    while (std::endian::native == std::endian::little && i + 8 <= in.size()) {
         uint64_t word;
         std::memcpy(&word, in.data() + i, 8);
         if (uint64_t high = word & kHighBits) return i - start + std::countr_zero(high) / 8;
@@ -410,11 +420,9 @@ TConverted TranscodeWithIconv(std::string_view bytes, TEncoding from, TEncoding 
     // One pass straight from source to target; only where iconv stops is
     // the character looked at on its own, to tell a broken source sequence
     // from a character the target lacks.
-    result.bytes = RunIconv(cd, bytes, [&](std::string_view rest, std::string& out) {
-        TSubstitution substitution = SubstituteAt(rest, from, to);
-        out += substitution.text;
+    result.bytes = RunIconv(cd, bytes, [&](std::string_view rest) {
         ++result.substituted;
-        return substitution.skip;
+        return SubstituteAt(rest, from, to);
     });
     return result;
 }

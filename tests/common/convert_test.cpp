@@ -173,6 +173,32 @@ TEST(ConvertTest, BrokenShiftJisIsSubstitutedNotTruncated) {
     EXPECT_EQ(r.substituted, 1);
 }
 
+TEST(ConvertTest, TextFullOfSubstitutesConvertsWhole) {
+    // Every character substituted, through the tables and through plain iconv.
+    const size_t n = 60000;
+    auto repeated = [&](std::string_view unit) {
+        std::string text;
+        for (size_t i = 0; i < n; ++i) text += unit;
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string in;
+        TEncoding from, to;
+        std::string unitOut;
+    } cases[] = {
+        {"broken CP932 bytes", std::string(n, '\x80'), TEncoding::ShiftJis, TEncoding::Utf8, "\xEF\xBF\xBD"},
+        {"U+FFFD has no CP932 form", repeated("\xEF\xBF\xBD"), TEncoding::Utf8, TEncoding::ShiftJis, "?"},
+        {"broken UTF-8 bytes", std::string(n, '\xFF'), TEncoding::Utf8, TEncoding::ShiftJis, "?"},
+        {"lone UTF-16 surrogates", repeated(std::string("\x00\xD8", 2)), TEncoding::Utf16Le, TEncoding::ShiftJis, "?"},
+    };
+    for (const auto& c : cases) {
+        auto r = c.from == TEncoding::ShiftJis ? FromShiftJis(c.in, c.to) : ToShiftJis(c.in, c.from);
+        EXPECT_EQ(r.bytes, repeated(c.unitOut)) << c.what;
+        EXPECT_EQ(r.substituted, static_cast<int>(n)) << c.what;
+    }
+}
+
 TEST(ConvertTest, ExactConversionsRefuseWhatDoesNotMap) {
     EXPECT_EQ(common::Utf8ToSjisExact("\xE3\x82\xBD.htm"), std::optional<std::string>("\x83\x5C.htm"));
     EXPECT_EQ(common::Utf8ToSjisExact("\xED\x95\x9C.htm"), std::nullopt);  // 한

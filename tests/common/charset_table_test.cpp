@@ -3,11 +3,15 @@
 // iconv over the whole text gives.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "common/charset_table.h"
 #include "common/convert.h"
 
 namespace {
@@ -191,6 +195,42 @@ TEST(CharsetTableTest, LongTextConvertsLikeIconv) {
     back.Check(utf8 + "\xFF" + utf8, kUtf8ToSjis);  // what follows a broken byte goes on through iconv
     EXPECT_NO_MISMATCH(back);
     EXPECT_EQ(common::ToShiftJis(euc, TEncoding::EucJp).bytes, page);
+}
+
+bool SameEntry(const common::TCharEntry& a, const common::TCharEntry& b) {
+    if (a.length != b.length) return false;
+    return !a.Converted() || std::memcmp(a.bytes, b.bytes, a.length) == 0;
+}
+
+TEST(CharsetTableTest, RowsLearntByManyThreadsAtOnceAgree) {
+    // A fresh table whose rows are all first asked for by several threads
+    // together, each starting at a different row.
+    common::TIconvHandle probe("UTF-16LE", "CP932");
+    ASSERT_TRUE(probe.IsOpen());
+    std::vector<common::TCharEntry> expected(256 * 256);
+    for (unsigned lead = 0; lead < 256; ++lead)
+        for (unsigned trail = 0; trail < 256; ++trail)
+            expected[lead * 256 + trail] = common::ProbeChar(probe.Get(), Bytes({lead, trail}));
+
+    auto table = common::TPairTable::Open("UTF-16LE", "CP932");
+    ASSERT_NE(table, nullptr);
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (unsigned k = 0; k < 256; ++k) {
+                unsigned lead = (t * 64 + k) % 256;
+                for (unsigned trail = 0; trail < 256; ++trail)
+                    if (!SameEntry(table->Second(lead, trail), expected[lead * 256 + trail])) ++mismatches;
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
+    // The half-width katakana ｱ is one byte, and 表 is 95 5C.
+    EXPECT_TRUE(SameEntry(table->First(0xB1), common::ProbeChar(probe.Get(), "\xB1")));
+    EXPECT_EQ(table->First(0x95).length, common::TCharEntry::kNeedsMore);
+    EXPECT_EQ(std::string(table->Second(0x95, 0x5C).bytes, 2), "\x68\x88");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "commands/cbrd.h"
+#include "common/large_pages.h"
 
 namespace platform {
 class IClipboard;
@@ -170,7 +171,7 @@ private:
     // (`lastFields`) let an equal decoration be taken without parsing.
     bool ReadChar(TCbrdReader& reader, std::string_view& lastFields, uint32_t& lastAttrs, TCharStrings& scratch);
 
-    mutable std::vector<TEntry> entries_;
+    mutable std::vector<TEntry, common::TLargePageAllocator<TEntry>> entries_;
     std::deque<TAttrsEntry> attrs_;
     int32_t totalSize_ = 0;
 };

@@ -6,7 +6,11 @@
 #include <array>
 #include <climits>
 #include <cstdio>
+#include <deque>
+#include <map>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 
 #include "commands/cbrd.h"
 #include "document/chars.h"
@@ -247,9 +251,20 @@ struct TDeco {
     int32_t color = -1;
     std::string face;
     bool present = false;  // a glyph stands there (not the end of a run)
+    uint32_t tags = 0;     // bit k: tag k applies (see Has)
 
     bool HasFont() const { return size != 0 || color != -1 || !face.empty(); }
 };
+
+bool Has(int k, const TDeco& d) {
+    switch (k) {
+        case kRuby: return !d.ruby.empty();
+        case kNobr: return d.nobr;
+        case kLink: return d.linked;
+        case kFont: return d.HasFont();
+        default: return (d.style & (1u << (k - 3))) != 0;
+    }
+}
 
 TDeco DecoOf(const TGlyph& g) {
     TDeco d;
@@ -263,6 +278,8 @@ TDeco DecoOf(const TGlyph& g) {
     d.size = g.FontSize();
     d.color = g.Color();
     d.face = g.Face();
+    for (int k = 0; k < kTags; ++k)
+        if (Has(k, d)) d.tags |= 1u << k;
     return d;
 }
 
@@ -289,16 +306,6 @@ TDeco DecoAfterRow(const TRow& row) {
     return {};
 }
 
-bool Has(int k, const TDeco& d) {
-    switch (k) {
-        case kRuby: return !d.ruby.empty();
-        case kNobr: return d.nobr;
-        case kLink: return d.linked;
-        case kFont: return d.HasFont();
-        default: return (d.style & (1u << (k - 3))) != 0;
-    }
-}
-
 // Whether tag k must end (or begin) between `d` and its neighbour `o`;
 // `linkTurns` is whether a link opens (or closes) at d.
 bool Differs(int k, const TDeco& d, const TDeco& o, bool linkTurns) {
@@ -317,13 +324,14 @@ bool Differs(int k, const TDeco& d, const TDeco& o, bool linkTurns) {
 
 uint32_t FlagsOf(const TDeco& d, const TDeco& prev, const TDeco& next) {
     uint32_t flags = 0;
+    if (d.tags == 0) return flags;  // plain text: no tag to open or close
     for (int k = 0; k < kTags; ++k) {
-        if (!Has(k, d)) continue;
+        if (!(d.tags & (1u << k))) continue;
         const bool linkOpens = (flags & (1u << kLink)) != 0;
         if (Differs(k, d, prev, k == kFont && linkOpens)) flags |= 1u << k;
     }
     for (int k = 0; k < kTags; ++k) {
-        if (!Has(k, d)) continue;
+        if (!(d.tags & (1u << k))) continue;
         const bool linkCloses = (flags & (1u << (kLink + kClose))) != 0;
         if (Differs(k, d, next, k == kFont && linkCloses)) flags |= 1u << (k + kClose);
     }
@@ -463,8 +471,114 @@ void SortByKeyDescending(int* tags, size_t count, const TTagPlaces& key) {
 // A child of a row as the decoration pass reads it.
 struct TRowChild {
     const TGlyph* glyph;
-    int deco;  // index of its decoration among the row's distinct ones
+    const TDeco* deco;  // characters with equal decoration share one
     TGlyphClass kind;
+};
+
+// Reads the children of rows with their decoration. Characters sharing
+// pooled records share one decoration value, read once however many rows
+// use it; the records stay put while the tree is written.
+class TRowReader {
+public:
+    void Read(const TRow& row, std::vector<TRowChild>& children) {
+        const int n = row.ChildCount();
+        children.reserve(children.size() + static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const TGlyph& g = *row.ChildAt(i);
+            const TGlyphClass kind = g.Class();
+            const TDeco* deco = kind == TGlyphClass::Char ? &CharDeco(static_cast<const TChar&>(g)) : &Keep(DecoOf(g));
+            children.push_back({&g, deco, kind});
+        }
+    }
+
+private:
+    using TRecords = std::pair<const TDecorate*, const TLink*>;
+
+    const TDeco& CharDeco(const TChar& c) {
+        const TRecords records{c.DecorationRecord(), c.LinkRecord()};
+        // Runs of like text ask once.
+        if (last_ != nullptr && records == lastRecords_) return *last_;
+        auto found = byRecords_.find(records);
+        if (found == byRecords_.end()) found = byRecords_.emplace(records, &Keep(DecoOf(c))).first;
+        lastRecords_ = records;
+        last_ = found->second;
+        return *last_;
+    }
+    const TDeco& Keep(TDeco&& d) { return decos_.emplace_back(std::move(d)); }
+
+    std::deque<TDeco> decos_;  // addresses stay valid as it grows
+    std::map<TRecords, const TDeco*> byRecords_;
+    TRecords lastRecords_{};
+    const TDeco* last_ = nullptr;
+};
+
+bool IsMappedImage(const TGlyph& g) {
+    if (g.Class() != TGlyphClass::Img && g.Class() != TGlyphClass::InputImg) return false;
+    if (g.Class() == TGlyphClass::Img) return static_cast<const TImg&>(g).HasMap();
+    auto* areas = const_cast<TGlyph&>(g).MapAreas();
+    return areas != nullptr && areas->size() >= 6;
+}
+
+// What writing a body reads once before it writes: the children of every
+// row below it and, in document order, the images with maps (their MAP
+// lines go before the body's text). One walk over the tree serves both.
+class TBodyPass {
+public:
+    explicit TBodyPass(const TGlyph& body) { Walk(body); }
+
+    // The children of `row` as read by the walk; false for a row it did not see.
+    bool Find(const TRow& row, const TRowChild*& first, size_t& count) const {
+        const auto found = rows_.find(&row);
+        if (found == rows_.end()) return false;
+        first = children_.data() + found->second.first;
+        count = found->second.second;
+        return true;
+    }
+    const std::vector<const TGlyph*>& MappedImages() const { return mappedImages_; }
+
+private:
+    void Walk(const TGlyph& g) {
+        const int n = g.ChildCount();
+        if (n == 0) {
+            if (IsMappedImage(g)) mappedImages_.push_back(&g);
+            return;
+        }
+        if (g.IsRow()) {
+            const size_t first = children_.size();
+            reader_.Read(static_cast<const TRow&>(g), children_);
+            const size_t end = children_.size();
+            rows_.emplace(&g, std::make_pair(first, end - first));
+            // The rows below (in tables) append after this row's children.
+            for (size_t i = first; i < end; ++i) {
+                // Characters and line ends, most of the leaves, hold nothing else.
+                const TRowChild child = children_[i];
+                if (child.kind != TGlyphClass::Char && child.kind != TGlyphClass::Return) Walk(*child.glyph);
+            }
+            return;
+        }
+        for (int i = 0; i < n; ++i)
+            if (const TGlyph* c = g.ChildAt(i)) Walk(*c);
+    }
+
+    TRowReader reader_;
+    std::vector<TRowChild> children_;  // row after row
+    std::unordered_map<const TGlyph*, std::pair<size_t, size_t>> rows_;
+    std::vector<const TGlyph*> mappedImages_;
+};
+
+// The pass of the body being written on this thread, if any; rows written
+// on their own read their children themselves.
+thread_local const TBodyPass* activePass = nullptr;
+
+class TActivePass {
+public:
+    explicit TActivePass(const TBodyPass& pass) : previous_(activePass) { activePass = &pass; }
+    ~TActivePass() { activePass = previous_; }
+    TActivePass(const TActivePass&) = delete;
+    TActivePass& operator=(const TActivePass&) = delete;
+
+private:
+    const TBodyPass* previous_;
 };
 
 // A child where decoration tags open or close, with where each tag closes
@@ -475,58 +589,28 @@ struct TTagTurn {
     TTagPlaces closeAt, openAt;
 };
 
-// The children of a row, each with its decoration; characters sharing
-// pooled records share one value, so runs of like text are read once.
-void ReadRowChildren(const TRow& row, std::vector<TRowChild>& children, std::vector<TDeco>& decos) {
-    const int n = row.ChildCount();
-    children.reserve(static_cast<size_t>(n));
-    const TDecorate* lastDecoration = nullptr;
-    const TLink* lastLink = nullptr;
-    bool afterChar = false;
-    for (int i = 0; i < n; ++i) {
-        const TGlyph& g = *row.ChildAt(i);
-        const TGlyphClass kind = g.Class();
-        if (kind == TGlyphClass::Char) {
-            const auto& c = static_cast<const TChar&>(g);
-            if (afterChar && c.DecorationRecord() == lastDecoration && c.LinkRecord() == lastLink) {
-                children.push_back({&g, static_cast<int>(decos.size()) - 1, kind});
-                continue;
-            }
-            lastDecoration = c.DecorationRecord();
-            lastLink = c.LinkRecord();
-        }
-        afterChar = kind == TGlyphClass::Char;
-        children.push_back({&g, static_cast<int>(decos.size()), kind});
-        decos.push_back(DecoOf(g));
-    }
-}
-
 // The children where tags open or close, in order.
-std::vector<TTagTurn> TagTurns(const TRow& row, const std::vector<TRowChild>& children, const std::vector<TDeco>& decos) {
+std::vector<TTagTurn> TagTurns(const TRow& row, const TRowChild* children, int n) {
     std::vector<TTagTurn> turns;
-    const int n = static_cast<int>(children.size());
-    auto decoAt = [&](int i) -> const TDeco& { return decos[static_cast<size_t>(children[static_cast<size_t>(i)].deco)]; };
     auto isLineBreak = [&](int i) {
-        const TRowChild& c = children[static_cast<size_t>(i)];
+        const TRowChild& c = children[i];
         return c.kind == TGlyphClass::Return && c.glyph->BreakKind() >= bkBreak;
     };
     // What decoration continues from before the row and after its line break.
     std::optional<TDeco> before, after;
     const TDeco none;
     for (int i = 0; i < n; ++i) {
-        const TRowChild& child = children[static_cast<size_t>(i)];
+        const TRowChild& child = children[i];
         if (child.kind == TGlyphClass::Return) continue;  // breaks carry no decoration; paragraph ends have none
         const bool hasNext = i + 1 < n;
         const bool nextInRow = hasNext && !isLineBreak(i + 1);
         // Inside a run of equal decoration nothing opens or closes.
-        if (i > 0 && nextInRow && children[static_cast<size_t>(i - 1)].deco == child.deco &&
-            children[static_cast<size_t>(i + 1)].deco == child.deco)
-            continue;
+        if (i > 0 && nextInRow && children[i - 1].deco == child.deco && children[i + 1].deco == child.deco) continue;
         if (i == 0) before = DecoBeforeRow(row);
         if (!nextInRow && hasNext && !after) after = DecoAfterRow(row);
-        const TDeco& prev = i == 0 ? *before : decoAt(i - 1);
-        const TDeco& next = nextInRow ? decoAt(i + 1) : hasNext ? *after : none;
-        const uint32_t flags = FlagsOf(decoAt(i), prev, next);
+        const TDeco& prev = i == 0 ? *before : *children[i - 1].deco;
+        const TDeco& next = nextInRow ? *children[i + 1].deco : hasNext ? *after : none;
+        const uint32_t flags = FlagsOf(*child.deco, prev, next);
         if (flags != 0) turns.push_back({i, flags, {}, {}});
     }
     TTagPlaces running;
@@ -569,16 +653,21 @@ void WriteClosings(std::string& out, const TTagTurn& turn, const TDeco& d, const
 void WriteDecoratedChildren(const TRow& row, std::string& out, bool flat) {
     const TGlyphControl& control = row.Control();
     const int target = control.Settings.TargetMode;
-    std::vector<TRowChild> children;
-    std::vector<TDeco> decos;
-    ReadRowChildren(row, children, decos);
-    const std::vector<TTagTurn> turns = TagTurns(row, children, decos);
+    const TRowChild* children = nullptr;
+    size_t n = 0;
+    TRowReader reader;
+    std::vector<TRowChild> ownChildren;
+    if (activePass == nullptr || !activePass->Find(row, children, n)) {
+        reader.Read(row, ownChildren);
+        children = ownChildren.data();
+        n = ownChildren.size();
+    }
+    const std::vector<TTagTurn> turns = TagTurns(row, children, static_cast<int>(n));
     auto turn = turns.begin();
-    for (size_t i = 0; i < children.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         const TRowChild& child = children[i];
         const bool turnsHere = turn != turns.end() && turn->index == static_cast<int>(i);
-        const TDeco& d = decos[static_cast<size_t>(child.deco)];
-        if (turnsHere && (turn->flags & kOpenFlags)) WriteOpenings(out, *turn, d, control, flat);
+        if (turnsHere && (turn->flags & kOpenFlags)) WriteOpenings(out, *turn, *child.deco, control, flat);
         if (child.kind == TGlyphClass::Char) {
             // The class is known: no virtual call for the code of each character.
             WriteCharHtml(static_cast<const TChar*>(child.glyph)->TChar::CharCode(), target, out);
@@ -588,7 +677,7 @@ void WriteDecoratedChildren(const TRow& row, std::string& out, bool flat) {
             child.glyph->WriteHtml(out);
         }
         if (turnsHere) {
-            if (turn->flags & kCloseFlags) WriteClosings(out, *turn, d, control);
+            if (turn->flags & kCloseFlags) WriteClosings(out, *turn, *child.deco, control);
             ++turn;
         }
     }
@@ -705,13 +794,6 @@ bool VisitLeaves(const TGlyph& g, Visit&& visit) {
     return true;
 }
 
-bool IsMappedImage(const TGlyph& g) {
-    if (g.Class() != TGlyphClass::Img && g.Class() != TGlyphClass::InputImg) return false;
-    if (g.Class() == TGlyphClass::Img) return static_cast<const TImg&>(g).HasMap();
-    auto* areas = const_cast<TGlyph&>(g).MapAreas();
-    return areas != nullptr && areas->size() >= 6;
-}
-
 // USEMAP="#name" of extra attributes; empty when there is none.
 std::string UseMapOf(const std::string& extra) {
     std::string upper;
@@ -772,24 +854,6 @@ std::string AreaLink(const TGlyph& image, const std::vector<std::string>& lines,
     AppendExtra(a, others);
     if (withAlt && at + 5 < lines.size() && !lines[at + 5].empty()) a += " ALT=\"" + EscapeQuotes(lines[at + 5]) + "\"";
     return a;
-}
-
-// Calls `visit` for each image with a map below `g`, in document order.
-// Characters and line ends, most of the leaves, are passed over at once.
-template <class Visit>
-void ForEachMappedImage(const TGlyph& g, Visit&& visit) {
-    const int n = g.ChildCount();
-    if (n == 0) {
-        if (IsMappedImage(g)) visit(g);
-        return;
-    }
-    for (int i = 0; i < n; ++i) {
-        const TGlyph* c = g.ChildAt(i);
-        if (c == nullptr) continue;
-        const TGlyphClass kind = c->Class();
-        if (kind == TGlyphClass::Char || kind == TGlyphClass::Return) continue;
-        ForEachMappedImage(*c, visit);
-    }
 }
 
 }  // namespace
@@ -898,11 +962,14 @@ void WriteBody(const TColumn& body, const TBodySettings& s, bool flat, THtmlLine
             const std::string loop = s.SoundLoop > 0 ? std::to_string(s.SoundLoop) : "INFINITE";
             lines.Add("<BGSOUND" + ReferenceAttribute(control, " SRC", s.SoundItem, flat) + " LOOP=\"" + loop + "\">");
         }
-        ForEachMappedImage(body, [&](const TGlyph& g) { WriteMapLines(g, flat, lines); });
     }
+    const TBodyPass pass(body);
+    if (target == 0)
+        for (const TGlyph* image : pass.MappedImages()) WriteMapLines(*image, flat, lines);
     // The body's text is one line, trimmed, left out when nothing remains.
     std::string& text = lines.Begin();
     const size_t start = text.size();
+    const TActivePass active(pass);
     WriteColumnHtml(body, text, flat);
     TrimFrom(text, start);
     if (text.size() == start) lines.DropLast();

@@ -8,6 +8,7 @@
 
 #include "commands/cbrd.h"
 #include "commands/cbrd_stream.h"
+#include "common/codepage.h"
 #include "html/frames.h"
 #include "html/map_data.h"
 #include "html/page_encoding.h"
@@ -201,14 +202,81 @@ private:
         Put(std::move(tag));
     }
 
-    void AddChars(const std::string& decoded) {
-        std::string_view text = decoded;
+    // A text token's characters. References are read in the same pass as
+    // the characters, so that the text a reference gives is never read as
+    // markup again ("&amp;#65;" stays the five characters "&#65;").
+    void AddChars(std::string_view text) {
+        bool leadingSpaces = !paraOpen_;
+        codes_.clear();
+        const bool* lead = LeadBytes();
         size_t pos = 0;
-        if (!paraOpen_) {
-            while (pos < text.size() && text[pos] == ' ') ++pos;
+        while (pos < text.size()) {
+            const auto c = static_cast<unsigned char>(text[pos]);
+            if (c == '&') {
+                AddReference(text, pos, leadingSpaces);
+                continue;
+            }
+            if (c == ' ' && leadingSpaces) {
+                ++pos;
+                continue;
+            }
+            leadingSpaces = false;
+            if (c < 0x20) {
+                ++pos;
+            } else if (lead[c] && pos + 1 < text.size()) {
+                codes_.push_back(static_cast<uint16_t>(c << 8 | static_cast<unsigned char>(text[pos + 1])));
+                pos += 2;
+            } else {
+                codes_.push_back(c);
+                ++pos;
+            }
         }
+        if (codes_.empty()) return;
+        OpenParagraph();
+        records_.AddChars(CurrentCharAttrs(), codes_.data(), codes_.size());
+    }
+
+    // "&#number;" gives the number as a code; a named entity its CP932
+    // character (a space from "&nbsp;" counts as a leading space); anything
+    // else is the "&" itself.
+    void AddReference(std::string_view text, size_t& pos, bool& leadingSpaces) {
+        const size_t start = pos;
+        uint16_t numeric = tags_.NextChar(text, pos);
+        if (pos - start > 1) {
+            leadingSpaces = false;
+            codes_.push_back(numeric);
+            return;
+        }
+        size_t length = 0;
+        std::string_view replacement;
+        if (!MatchEntity(text, start, length, replacement)) {
+            leadingSpaces = false;
+            codes_.push_back('&');
+            return;
+        }
+        pos = start + length;
+        if (replacement == " " && leadingSpaces) return;
+        leadingSpaces = false;
+        const auto first = static_cast<unsigned char>(replacement[0]);
+        codes_.push_back(replacement.size() == 2
+                             ? static_cast<uint16_t>(first << 8 | static_cast<unsigned char>(replacement[1]))
+                             : first);
+    }
+
+    // Lead bytes of the page's code page, looked up once per code page.
+    const bool* LeadBytes() {
+        const int codePage = tags_.CodePage != 0 ? tags_.CodePage : common::kDefaultCodePage;
+        if (codePage != leadCodePage_) {
+            for (int c = 0; c < 256; ++c) leadBytes_[c] = common::IsLeadByte(static_cast<unsigned char>(c), codePage);
+            leadCodePage_ = codePage;
+        }
+        return leadBytes_;
+    }
+
+    // The current character style, with one strings value shared by every
+    // character added under it.
+    TCharAttrs CurrentCharAttrs() {
         const bool linked = !TCharStrings::IsEmptyLink(link_);
-        // One strings value for the whole run, shared by its characters.
         if (stringsHolder_.FontName() != style_.Face) stringsHolder_.SetFontName(style_.Face);
         const TLinkStyle& held = stringsHolder_.Link();
         if (linked ? !SameLink(held, link_) : !TCharStrings::IsEmptyLink(held))
@@ -219,17 +287,7 @@ private:
         attrs.Color = style_.Color;
         attrs.NoBreak = style_.NoBr;
         attrs.Strings = stringsHolder_.Strings().Empty() ? nullptr : &stringsHolder_.Strings();
-        codes_.clear();
-        while (pos < text.size()) {
-            if (static_cast<unsigned char>(text[pos]) < 0x20) {
-                ++pos;
-                continue;
-            }
-            codes_.push_back(tags_.NextChar(text, pos));
-        }
-        if (codes_.empty()) return;
-        OpenParagraph();
-        records_.AddChars(attrs, codes_.data(), codes_.size());
+        return attrs;
     }
 
     static bool SameLink(const TLinkStyle& a, const TLinkStyle& b) { return a == b && a.ItemId == b.ItemId; }
@@ -474,7 +532,7 @@ private:
             return;
         }
         switch (code) {
-            case tcText: AddChars(tag.DecodedText()); break;
+            case tcText: AddChars(tag.Text); break;
             case tcUnknown: AddRawTag(tag.RebuildText()); break;
             case tcBgSound: ReadBgSound(tag); break;
             case tcP: case tcH1: case tcH2: case tcH3: case tcH4: case tcH5: case tcH6:
@@ -1174,6 +1232,8 @@ private:
     TCharStyle style_;
     TLinkStyle link_;
     std::vector<uint16_t> codes_;  // codes of the text being added
+    bool leadBytes_[256] = {};
+    int leadCodePage_ = -1;
     TCbrdChar stringsHolder_;  // face and link of the characters being added
     TRowState row_;
     TRowList rows_;

@@ -97,6 +97,17 @@ int32_t SwapRedBlue(int32_t rgb) {
 
 }  // namespace
 
+bool MatchEntity(std::string_view text, size_t at, size_t& length, std::string_view& replacement) {
+    for (const TEntity& entity : kEntities) {
+        if (text.compare(at, entity.name.size(), entity.name) == 0) {
+            length = entity.name.size();
+            replacement = entity.text;
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string DecodeEntities(std::string_view text) {
     size_t amp = text.find('&');
     if (amp == std::string_view::npos) return std::string(text);

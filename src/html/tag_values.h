@@ -14,6 +14,9 @@ class TTag;
 // left to right; a replacement is never read again, so "&amp;quot;" gives
 // the text "&quot;".
 std::string DecodeEntities(std::string_view text);
+// The named entity of the table at text[at] (which is "&"): its length and
+// its CP932 replacement. False when none matches.
+bool MatchEntity(std::string_view text, size_t at, size_t& length, std::string_view& replacement);
 
 // A colour value: one of the 140 colour names, or "#RRGGBB" / "RRGGBB" in
 // hexadecimal, in the editor's form 0x00BBGGRR (24 bits). Empty or

@@ -1,6 +1,9 @@
 #include "document/chars.h"
 
 #include <array>
+#include <mutex>
+#include <new>
+#include <vector>
 
 #include "commands/cbrd_list.h"
 #include "common/codepage.h"
@@ -26,7 +29,90 @@ constexpr std::array<uint16_t, 63> kHalfKana = {
     0x838A, 0x838B, 0x838C, 0x838D, 0x838F, 0x8393, 0x814A, 0x814B,
 };
 
+// Fixed-size blocks for characters, handed out from 64 KB chunks and kept
+// on a per-thread free list. Chunks are never returned: a closed page's
+// characters make the next page's. A block freed on another thread joins
+// that thread's list. Under AddressSanitizer every character is its own
+// allocation, so that use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define PAGOREEN_GLYPH_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PAGOREEN_GLYPH_POOL 0
+#endif
+#endif
+#ifndef PAGOREEN_GLYPH_POOL
+#define PAGOREEN_GLYPH_POOL 1
+#endif
+
+#if PAGOREEN_GLYPH_POOL
+constexpr size_t kCharBlock = (sizeof(TChar) + alignof(TChar) - 1) / alignof(TChar) * alignof(TChar);
+constexpr size_t kCharChunk = 64 * 1024;
+static_assert(alignof(TChar) <= alignof(std::max_align_t));
+
+struct TFreeBlock {
+    TFreeBlock* next;
+};
+
+struct TCharPool {
+    TFreeBlock* free = nullptr;
+    char* next = nullptr;
+    char* end = nullptr;
+};
+
+thread_local TCharPool charPool;
+
+// Every chunk stays reachable from here, for leak checkers as much as for us.
+std::mutex chunksMutex;
+std::vector<void*>& Chunks() {
+    static auto* chunks = new std::vector<void*>();
+    return *chunks;
+}
+
+char* NewChunk() {
+    void* chunk = ::operator new(kCharChunk);
+    std::lock_guard<std::mutex> lock(chunksMutex);
+    Chunks().push_back(chunk);
+    return static_cast<char*>(chunk);
+}
+#endif
+
 }  // namespace
+
+void* TChar::operator new(size_t size) {
+#if PAGOREEN_GLYPH_POOL
+    if (size == sizeof(TChar)) {
+        TCharPool& pool = charPool;
+        if (pool.free != nullptr) {
+            TFreeBlock* block = pool.free;
+            pool.free = block->next;
+            return block;
+        }
+        if (pool.next == pool.end) {
+            pool.next = NewChunk();
+            pool.end = pool.next + kCharChunk / kCharBlock * kCharBlock;
+        }
+        void* block = pool.next;
+        pool.next += kCharBlock;
+        return block;
+    }
+#endif
+    return ::operator new(size);
+}
+
+void TChar::operator delete(void* block, size_t size) {
+    if (block == nullptr) return;
+#if PAGOREEN_GLYPH_POOL
+    if (size == sizeof(TChar)) {
+        auto* free = static_cast<TFreeBlock*>(block);
+        free->next = charPool.free;
+        charPool.free = free;
+        return;
+    }
+#endif
+    (void)size;
+    ::operator delete(block);
+}
 
 uint16_t HalfKanaToFull(uint16_t code) {
     if (code >= 0xA1 && code <= 0xDF) return kHalfKana[code - 0xA1];
@@ -50,6 +136,15 @@ uint16_t FoldForSearch(uint16_t code) {
 TChar::TChar(TGlyphControl& control, uint16_t code)
     : TGlyph(control), code_(code), decoration_(control.Decorates(), TDecorateValue{}),
       link_(control.Links(), TLinkStyle{}) {}
+
+// Acquiring the value directly leaves the pools as a default character
+// changed to it would: the same records, in the same order.
+TChar::TChar(TGlyphControl& control, uint16_t code, const commands::TCharAttrs& attrs)
+    : TGlyph(control), code_(code), decoration_(control.Decorates(), StoredDecoration(attrs)),
+      link_(control.Links(), StoredLink(attrs, control)) {}
+
+TChar::TChar(const TChar& like, uint16_t code)
+    : TGlyph(like.Control()), code_(code), decoration_(like.decoration_), link_(like.link_) {}
 
 void TChar::SetBounds(int l, int t, int w, int h) {
     left_ = l;
@@ -219,21 +314,40 @@ void TChar::ToClipboard(commands::TCbrdList& list) const {
     list.Add(std::move(record));
 }
 
+namespace {
+
+const commands::TCharStrings& StringsOf(const commands::TCharAttrs& attrs) {
+    static const commands::TCharStrings none;
+    return attrs.Strings != nullptr ? *attrs.Strings : none;
+}
+
+}  // namespace
+
+TDecorateValue TChar::StoredDecoration(const commands::TCharAttrs& attrs) {
+    const commands::TCharStrings& strings = StringsOf(attrs);
+    TDecorateValue v;
+    v.Size = attrs.FontSize;
+    v.Color = attrs.Color;
+    v.Style = attrs.Style;
+    v.Face = strings.FontName;
+    v.NoBr = attrs.NoBreak;
+    v.Ruby = strings.Ruby;
+    return v;
+}
+
+TLinkStyle TChar::StoredLink(const commands::TCharAttrs& attrs, TGlyphControl& control) {
+    TLinkStyle link = StringsOf(attrs).Link;
+    if (link.ItemId > 0 && !control.Items().ItemExists(link.ItemId)) link.ItemId = 0;
+    return link;
+}
+
 void TChar::FromClipboard(commands::TCbrdList& list) {
     auto* record = dynamic_cast<commands::TCbrdChar*>(list.Next());
     if (record == nullptr) return;
     code_ = record->Code;
-    TDecorateValue v;
-    v.Size = record->FontSize;
-    v.Color = record->Color;
-    v.Style = record->Style;
-    v.Face = record->FontName();
-    v.NoBr = record->NoBreak;
-    v.Ruby = record->Ruby();
-    decoration_.Change(v);
-    TLinkStyle link = record->Link();
-    if (link.ItemId > 0 && !Control().Items().ItemExists(link.ItemId)) link.ItemId = 0;
-    link_.Change(link);
+    const commands::TCharAttrs attrs = record->Attrs();
+    decoration_.Change(StoredDecoration(attrs));
+    link_.Change(StoredLink(attrs, Control()));
     if (!Control().Flags.Frozen) Measure();
 }
 

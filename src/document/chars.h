@@ -17,6 +17,16 @@ constexpr uint16_t kFullWidthSpace = 0x8140;
 class TChar : public TGlyph {
 public:
     explicit TChar(TGlyphControl& control, uint16_t code = 0);
+    // A character with a stored decoration, taken as FromClipboard takes a
+    // record's (a link to an item that is gone loses its item).
+    TChar(TGlyphControl& control, uint16_t code, const commands::TCharAttrs& attrs);
+    // A character decorated exactly like `like`: it shares like's pooled
+    // decoration and link records without looking them up again.
+    TChar(const TChar& like, uint16_t code);
+    // Characters are most of a page's glyphs, made and freed a page at a
+    // time: they come from a pool of fixed-size blocks.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
 
     TGlyphClass Class() const override { return TGlyphClass::Char; }
 
@@ -78,6 +88,9 @@ public:
 
 private:
     bool Gated() const;
+    // The stored decoration and link of a record's attributes, as pooled.
+    static TDecorateValue StoredDecoration(const commands::TCharAttrs& attrs);
+    static TLinkStyle StoredLink(const commands::TCharAttrs& attrs, TGlyphControl& control);
     void ChangeDecoration(const TDecorateValue& v, bool remeasure);
     bool SameRunAs(const TChar& other) const;
     void PaintRuby(platform::ICanvas& canvas, int32_t color);

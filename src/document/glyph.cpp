@@ -11,7 +11,7 @@ namespace document {
 
 TGlyph::~TGlyph() {
     // A glyph waiting for layout must not be laid out after it is gone.
-    control_->ForgetGlyph(*this);
+    if (!control_->Dismantling) control_->ForgetGlyph(*this);
 }
 
 // ---- geometry ----
@@ -493,6 +493,33 @@ void TComposite::Insert(int i, std::unique_ptr<TGlyph> child) {
     if (child == nullptr || i < 0 || i > ChildCount() || &child->Control() != &Control() || !Accepts(i, *child))
         throw TGlyphError("can't insert!");
     InsertUnchecked(i, std::move(child));
+}
+
+bool TComposite::AcceptsRun(int i, const std::vector<std::unique_ptr<TGlyph>>& run) const {
+    for (const auto& child : run)
+        if (!Accepts(i, *child)) return false;
+    return true;
+}
+
+void TComposite::InsertRun(int i, std::vector<std::unique_ptr<TGlyph>>& run) {
+    if (i < 0 || i > ChildCount()) throw TGlyphError("can't insert!");
+    for (const auto& child : run)
+        if (child == nullptr || &child->Control() != &Control()) throw TGlyphError("can't insert!");
+    if (!AcceptsRun(i, run)) throw TGlyphError("can't insert!");
+    if (run.empty()) return;
+    for (size_t k = 0; k < run.size(); ++k) {
+        run[k]->SetParent(this);
+        run[k]->indexHint_ = i + static_cast<int>(k);
+    }
+    const auto first = children_.insert(children_.begin() + i, std::make_move_iterator(run.begin()),
+                                        std::make_move_iterator(run.end()));
+    const auto last = first + static_cast<std::ptrdiff_t>(run.size());
+    run.clear();
+    // Characters neither float nor hold glyphs that might.
+    if (TColumn* column = EnclosingColumn())
+        for (auto it = first; it != last; ++it)
+            if (!(*it)->IsChar()) column->AdoptFloatsIn(**it);
+    Control().ChildrenChanged(*this);
 }
 
 std::unique_ptr<TGlyph> TComposite::Extract(int i) {

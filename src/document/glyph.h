@@ -366,6 +366,11 @@ public:
     int IndexOf(const TGlyph* child) const override;
     int Add(std::unique_ptr<TGlyph> child) override;
     void Insert(int i, std::unique_ptr<TGlyph> child) override;
+    // Inserts `run` in its order from index i on, as one Insert after the
+    // other would, with one notice of the change. Each glyph must be one
+    // this composite accepts before its child i (a row's final return is
+    // not); nothing is inserted when one is not. `run` is left empty.
+    void InsertRun(int i, std::vector<std::unique_ptr<TGlyph>>& run);
     void Delete(int i) override;
     void MergeChildren(int a, int b) override;
     void Clear() override;
@@ -382,6 +387,8 @@ public:
 protected:
     // Whether `child` may stand at index i; the classes with invariants say no.
     virtual bool Accepts(int i, const TGlyph& child) const { (void)i; (void)child; return true; }
+    // Whether every glyph of `run` may stand before child i.
+    virtual bool AcceptsRun(int i, const std::vector<std::unique_ptr<TGlyph>>& run) const;
     void InsertUnchecked(int i, std::unique_ptr<TGlyph> child);
     // Frees every child (floats of the column forgotten first).
     void FreeAll();

@@ -97,6 +97,10 @@ public:
     // The rectangle being painted (IsInView); empty outside painting.
     platform::TRect ViewRect;
 
+    // Set while the control frees its whole tree: nothing of it is kept, so
+    // glyphs going away need not be forgotten one by one.
+    bool Dismantling = false;
+
     // ---- hooks ----
     virtual void InvalidateRect(const platform::TRect& r) { (void)r; }
     // A glyph asks to be laid out later / leaves the waiting list.

@@ -139,6 +139,18 @@ bool TRow::Accepts(int i, const TGlyph& child) const {
     return !complete || i < ChildCount();
 }
 
+// As Accepts for each, asking whether the row is complete once; a return
+// never comes in a run (the row's end is one glyph of its own).
+bool TRow::AcceptsRun(int i, const std::vector<std::unique_ptr<TGlyph>>& run) const {
+    if (FinalReturn() != nullptr && i >= ChildCount()) return false;
+    for (const auto& child : run) {
+        const TGlyphClass c = child->Class();
+        if (c == TGlyphClass::Row || c == TGlyphClass::Column || c == TGlyphClass::Cell || c == TGlyphClass::Return)
+            return false;
+    }
+    return true;
+}
+
 void TRow::Delete(int i) {
     if (i < 0 || i >= ChildCount() || ChildAt(i) == FinalReturn()) throw TGlyphError("can't delete!");
     TComposite::Delete(i);
@@ -303,6 +315,9 @@ void TRow::SetExtraAttributes(const std::string& s) {
 // ---- measuring and painting ----
 
 void TRow::MeasureChars() {
+    // A frozen off-screen control only writes its page: widths are never read.
+    const TControlFlags& flags = Control().Flags;
+    if (flags.Frozen && flags.Offscreen) return;
     for (auto& c : children_)
         if (c->IsChar()) static_cast<TChar*>(c.get())->Measure();
 }

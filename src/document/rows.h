@@ -104,6 +104,7 @@ public:
 
 protected:
     bool Accepts(int i, const TGlyph& child) const override;
+    bool AcceptsRun(int i, const std::vector<std::unique_ptr<TGlyph>>& run) const override;
 
 private:
     void ChangeParagraph(const TParagraphAttributes& a);

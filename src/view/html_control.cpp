@@ -48,6 +48,9 @@ THtmlControl::~THtmlControl() {
     // Nothing is kept of the rows about to go (each would be looked for).
     bodyRows_.Forget();
     rowOffsets_.Clear();
+    pendingLayouts_.clear();
+    laidRows_.clear();
+    Dismantling = true;
     try {
         Body.reset();
     } catch (...) {

@@ -19,6 +19,7 @@ namespace view {
 
 using commands::TCbrd;
 using commands::TCbrdList;
+using document::TChar;
 using document::TColumn;
 using document::TGlyph;
 using document::TRow;
@@ -52,13 +53,47 @@ int CodePageOf(const std::string& charset) {
 class TTouchedRows {
 public:
     void Add(TRow* row) {
-        if (row != nullptr && seen_.insert(row).second) rows_.push_back(row);
+        // Records mostly touch the row the one before them touched.
+        if (row == nullptr || row == last_) return;
+        last_ = row;
+        if (seen_.insert(row).second) rows_.push_back(row);
     }
     const std::vector<TRow*>& Rows() const { return rows_; }
 
 private:
     std::vector<TRow*> rows_;
     std::unordered_set<TRow*> seen_;
+    TRow* last_ = nullptr;
+};
+
+// Characters read from the list's compact entries, gathered until a record
+// of another kind comes and then put into their row in one insertion. A
+// character whose entry shares the decoration of the one before it shares
+// that character's pooled records: no lookup, no copied strings, no item
+// check; the pools end up as reading each record would leave them.
+class TCharRun {
+public:
+    void Add(document::TGlyphControl& control, uint16_t code, const commands::TCharAttrs& attrs) {
+        std::unique_ptr<TChar> ch = last_ != nullptr && &attrs == lastAttrs_
+                                        ? std::make_unique<TChar>(*last_, code)
+                                        : std::make_unique<TChar>(control, code, attrs);
+        last_ = ch.get();
+        lastAttrs_ = &attrs;
+        run_.push_back(std::move(ch));
+    }
+    // Puts the run into `row` before `ip`.
+    void InsertBefore(TRow& row, const TGlyph& ip, TTouchedRows& touched) {
+        if (run_.empty()) return;
+        row.InsertRun(row.IndexOf(&ip), run_);
+        touched.Add(&row);
+    }
+    // What comes next may free glyphs; the last character is not kept.
+    void ForgetLast() { last_ = nullptr; }
+
+private:
+    std::vector<std::unique_ptr<TGlyph>> run_;
+    const TChar* last_ = nullptr;
+    const commands::TCharAttrs* lastAttrs_ = nullptr;
 };
 
 project::TItemPage* PageOf(project::TItemFactory* factory, int32_t id) {
@@ -179,7 +214,8 @@ void THtmlControl::InsertRecords(TCbrdList& list, bool loading) {
     TRow* row = nullptr;
     TColumn* column = nullptr;
     int rowIndex = -1;
-    while (TCbrd* record = list.Next()) {
+    TCharRun chars;
+    while (list.Cursor < list.Count()) {
         if (loading && ++read % 100 == 0) host_->ShowStatus(std::to_string(read * 100 / total) + "%");
         if (ip->Parent() != row) {
             row = ip->EnclosingRow();
@@ -187,6 +223,17 @@ void THtmlControl::InsertRecords(TCbrdList& list, bool loading) {
             if (row == nullptr || column == nullptr) break;
             rowIndex = column->IndexOf(row);
         }
+        uint16_t code = 0;
+        if (const commands::TCharAttrs* attrs = list.CharAt(list.Cursor, code)) {
+            chars.Add(*this, code, *attrs);
+            list.Skip();
+            continue;
+        }
+        chars.InsertBefore(*row, *ip, touched);
+        TCbrd* record = list.Next();
+        if (record == nullptr) break;
+        // Returns only move glyphs between rows; anything else might free one.
+        if (record->GetKind() != rkReturn) chars.ForgetLast();
         switch (record->GetKind()) {
             case rkReturn: {
                 const int kind = static_cast<commands::TCbrdReturn*>(record)->BreakKind;
@@ -245,6 +292,7 @@ void THtmlControl::InsertRecords(TCbrdList& list, bool loading) {
         placed->FromClipboard(list);
         touched.Add(row);
     }
+    if (row != nullptr) chars.InsertBefore(*row, *ip, touched);
     Flags.Frozen = wasFrozen;
     Loading = false;
     if (Flags.Frozen) return;

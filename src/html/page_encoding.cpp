@@ -100,10 +100,10 @@ TPageText ReadPageText(std::string_view page) {
         } else if (common::DetectEncoding(page) == common::TEncoding::EucJp) {
             convert(common::TEncoding::EucJp);
         } else {
-            out.sjis.assign(page);
+            out.asIs = true;
         }
     } else {
-        out.sjis.assign(page);
+        out.asIs = true;
     }
     return out;
 }

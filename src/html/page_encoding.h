@@ -8,7 +8,8 @@
 namespace html {
 
 struct TPageText {
-    std::string sjis;      // the page as CP932
+    std::string sjis;      // the page as CP932, when it had to be converted
+    bool asIs = false;     // the page is CP932 already: `sjis` is left empty
     int substituted = 0;   // characters CP932 cannot hold, replaced
     std::string charset;   // as declared; empty when none
 };

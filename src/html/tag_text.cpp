@@ -1,5 +1,6 @@
 #include "html/tag_text.h"
 
+#include <array>
 #include <cstring>
 #include <list>
 #include <optional>
@@ -131,7 +132,13 @@ bool TidyBodyLine(std::string& line, TTidyState& state) {
 }
 
 // Characters the tokenizer looks at; every other byte is copied as it is.
-bool IsSpecial(char c) { return c == '<' || c == '>' || c == '-' || c == '\r' || c == ' ' || c == '\t'; }
+// Bytes the tokenizer stops at; everything else is copied in runs.
+constexpr auto kSpecialBytes = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {'<', '>', '-', '\r', ' ', '\t'}) table[c] = true;
+    return table;
+}();
+bool IsSpecial(char c) { return kSpecialBytes[static_cast<unsigned char>(c)]; }
 
 bool MatchNoCase(std::string_view text, size_t pos, std::string_view marker) {
     return StartsWithNoCase(text.substr(pos), marker);

@@ -1,6 +1,8 @@
 #include "html/tags.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "common/codepage.h"
 #include "common/errors.h"
@@ -243,7 +245,7 @@ void TTagList::LoadFromFile(const std::string& path) {
 void TTagList::LoadFromBytes(std::string_view bytes, bool plainText) {
     TPageText text = ReadPageText(bytes);
     Substituted = text.substituted;
-    std::vector<std::string> lines = SplitTextLines(text.sjis);
+    std::vector<std::string> lines = SplitTextLines(text.asIs ? bytes : std::string_view(text.sjis));
     text.sjis.clear();
     text.sjis.shrink_to_fit();
     if (plainText) WrapTextLines(lines);
@@ -309,11 +311,18 @@ uint16_t TTagList::NextChar(std::string_view text, size_t& pos) const {
 
 std::vector<std::string> SplitTextLines(std::string_view bytes) {
     std::vector<std::string> lines;
+    // The next CR and the next LF, each found by memchr and looked for again
+    // only once passed.
+    auto next = [&](char c, size_t from) {
+        const void* hit = std::memchr(bytes.data() + from, c, bytes.size() - from);
+        return hit ? static_cast<size_t>(static_cast<const char*>(hit) - bytes.data()) : bytes.size();
+    };
+    size_t cr = next('\r', 0), lf = next('\n', 0);
     size_t start = 0;
     while (start < bytes.size()) {
-        // A plain scan: find_first_of looks each byte up in the set.
-        size_t end = start;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+        if (cr < start) cr = next('\r', start);
+        if (lf < start) lf = next('\n', start);
+        const size_t end = std::min(cr, lf);
         if (end == bytes.size()) {
             lines.emplace_back(bytes.substr(start));
             break;

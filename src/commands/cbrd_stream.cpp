@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace commands {
@@ -94,16 +96,23 @@ bool DecompressRecordStream(std::string_view compressed, std::string& out) {
     if (inflateInit(&zs) != Z_OK) return false;
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
     zs.avail_in = static_cast<uInt>(compressed.size());
-    char buffer[4096];
+    // Straight into `out`, grown by doubling: record streams pack about
+    // ten to one, and inflate runs fastest with plenty of room.
+    constexpr size_t kFirstGuessLimit = size_t{64} << 20;
+    out.resize(std::clamp(compressed.size() * 12, size_t{4096}, kFirstGuessLimit));
+    size_t produced = 0;
     int rc = Z_OK;
     while (rc == Z_OK) {
-        zs.next_out = reinterpret_cast<Bytef*>(buffer);
-        zs.avail_out = sizeof buffer;
+        if (produced == out.size()) out.resize(out.size() * 2);
+        const size_t room = std::min<size_t>(out.size() - produced, UINT_MAX);
+        zs.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+        zs.avail_out = static_cast<uInt>(room);
         rc = inflate(&zs, Z_NO_FLUSH);
-        out.append(buffer, sizeof buffer - zs.avail_out);
+        produced = static_cast<size_t>(reinterpret_cast<char*>(zs.next_out) - out.data());
         // Input used up without the end of the stream: cut short.
         if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) rc = Z_BUF_ERROR;
     }
+    out.resize(produced);
     inflateEnd(&zs);
     return rc == Z_STREAM_END;
 }

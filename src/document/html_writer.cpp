@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <optional>
@@ -139,20 +140,38 @@ std::string_view TrimmedView(std::string_view text) {
 
 std::string TrimText(std::string_view text) { return std::string(TrimmedView(text)); }
 
-void WriteCharHtml(uint16_t code, int targetMode, std::string& out) {
+namespace {
+
+// The most bytes one character writes: "&#63647;".
+constexpr size_t kMaxCharHtml = 8;
+
+// Puts a character's text at `p` (room for kMaxCharHtml bytes); answers the end.
+char* PutCharHtml(uint16_t code, int targetMode, char* p) {
     if (code > 0xFF) {
         if (code > 0xF89E && targetMode != 0) {
             char reference[12];
             const int length = std::snprintf(reference, sizeof reference, "&#%u;", static_cast<unsigned>(code));
-            out.append(reference, static_cast<size_t>(length));
-            return;
+            std::memcpy(p, reference, static_cast<size_t>(length));
+            return p + length;
         }
-        out += static_cast<char>(code >> 8);
-        out += static_cast<char>(code & 0xFF);
-        return;
+        *p++ = static_cast<char>(code >> 8);
+        *p++ = static_cast<char>(code & 0xFF);
+        return p;
     }
-    if (const char* reference = MarkupReference(static_cast<unsigned char>(code))) out += reference;
-    else out += static_cast<char>(code);
+    if (const char* reference = MarkupReference(static_cast<unsigned char>(code))) {
+        const size_t length = std::strlen(reference);
+        std::memcpy(p, reference, length);
+        return p + length;
+    }
+    *p++ = static_cast<char>(code);
+    return p;
+}
+
+}  // namespace
+
+void WriteCharHtml(uint16_t code, int targetMode, std::string& out) {
+    char text[kMaxCharHtml];
+    out.append(text, static_cast<size_t>(PutCharHtml(code, targetMode, text) - text));
 }
 
 // ---- lines ----
@@ -482,11 +501,12 @@ class TRowReader {
 public:
     void Read(const TRow& row, std::vector<TRowChild>& children) {
         const int n = row.ChildCount();
-        children.reserve(children.size() + static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
             const TGlyph& g = *row.ChildAt(i);
             const TGlyphClass kind = g.Class();
-            const TDeco* deco = kind == TGlyphClass::Char ? &CharDeco(static_cast<const TChar&>(g)) : &Keep(DecoOf(g));
+            const TDeco* deco = kind == TGlyphClass::Char     ? &CharDeco(static_cast<const TChar&>(g))
+                                : kind == TGlyphClass::Return ? &returnDeco_
+                                                              : &Keep(DecoOf(g));
             children.push_back({&g, deco, kind});
         }
     }
@@ -506,6 +526,12 @@ private:
     }
     const TDeco& Keep(TDeco&& d) { return decos_.emplace_back(std::move(d)); }
 
+    // Line ends carry no decoration: one value serves them all.
+    const TDeco returnDeco_ = [] {
+        TDeco d;
+        d.present = true;
+        return d;
+    }();
     std::deque<TDeco> decos_;  // addresses stay valid as it grows
     std::map<TRecords, const TDeco*> byRecords_;
     TRecords lastRecords_{};
@@ -602,6 +628,7 @@ std::vector<TTagTurn> TagTurns(const TRow& row, const TRowChild* children, int n
     for (int i = 0; i < n; ++i) {
         const TRowChild& child = children[i];
         if (child.kind == TGlyphClass::Return) continue;  // breaks carry no decoration; paragraph ends have none
+        if (child.deco->tags == 0) continue;              // plain: nothing opens or closes, whatever the neighbours
         const bool hasNext = i + 1 < n;
         const bool nextInRow = hasNext && !isLineBreak(i + 1);
         // Inside a run of equal decoration nothing opens or closes.
@@ -649,6 +676,27 @@ void WriteClosings(std::string& out, const TTagTurn& turn, const TDeco& d, const
     for (size_t t = 0; t < count; ++t) AppendCloseTag(out, tags[t], d, control);
 }
 
+// Children without decoration tags: runs of characters go out in one piece,
+// other glyphs write themselves.
+void WritePlainChildren(const TRowChild* children, size_t count, int target, bool flat, std::string& out) {
+    for (size_t i = 0; i < count;) {
+        if (children[i].kind != TGlyphClass::Char) {
+            if (flat) children[i].glyph->WriteHtmlFlat(out);
+            else children[i].glyph->WriteHtml(out);
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < count && children[end].kind == TGlyphClass::Char) ++end;
+        const size_t at = out.size();
+        out.resize(at + (end - i) * kMaxCharHtml);
+        char* p = out.data() + at;
+        // The class is known: no virtual call for the code of each character.
+        for (; i < end; ++i) p = PutCharHtml(static_cast<const TChar*>(children[i].glyph)->TChar::CharCode(), target, p);
+        out.resize(static_cast<size_t>(p - out.data()));
+    }
+}
+
 // The children of a row with their decoration tags.
 void WriteDecoratedChildren(const TRow& row, std::string& out, bool flat) {
     const TGlyphControl& control = row.Control();
@@ -658,29 +706,23 @@ void WriteDecoratedChildren(const TRow& row, std::string& out, bool flat) {
     TRowReader reader;
     std::vector<TRowChild> ownChildren;
     if (activePass == nullptr || !activePass->Find(row, children, n)) {
+        ownChildren.reserve(static_cast<size_t>(row.ChildCount()));
         reader.Read(row, ownChildren);
         children = ownChildren.data();
         n = ownChildren.size();
     }
     const std::vector<TTagTurn> turns = TagTurns(row, children, static_cast<int>(n));
-    auto turn = turns.begin();
-    for (size_t i = 0; i < n; ++i) {
-        const TRowChild& child = children[i];
-        const bool turnsHere = turn != turns.end() && turn->index == static_cast<int>(i);
-        if (turnsHere && (turn->flags & kOpenFlags)) WriteOpenings(out, *turn, *child.deco, control, flat);
-        if (child.kind == TGlyphClass::Char) {
-            // The class is known: no virtual call for the code of each character.
-            WriteCharHtml(static_cast<const TChar*>(child.glyph)->TChar::CharCode(), target, out);
-        } else if (flat) {
-            child.glyph->WriteHtmlFlat(out);
-        } else {
-            child.glyph->WriteHtml(out);
-        }
-        if (turnsHere) {
-            if (turn->flags & kCloseFlags) WriteClosings(out, *turn, *child.deco, control);
-            ++turn;
-        }
+    size_t i = 0;
+    for (const TTagTurn& turn : turns) {
+        const size_t at = static_cast<size_t>(turn.index);
+        WritePlainChildren(children + i, at - i, target, flat, out);
+        const TDeco& d = *children[at].deco;
+        if (turn.flags & kOpenFlags) WriteOpenings(out, turn, d, control, flat);
+        WritePlainChildren(children + at, 1, target, flat, out);
+        if (turn.flags & kCloseFlags) WriteClosings(out, turn, d, control);
+        i = at + 1;
     }
+    WritePlainChildren(children + i, n - i, target, flat, out);
 }
 
 const char* AlignName(int align) {

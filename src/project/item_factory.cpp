@@ -468,6 +468,24 @@ void TItemFactory::NotifyAddedTree(TItem* root) {
 
 // ---------------------------------------------------------------- lookups
 
+namespace {
+// `raw` written as an address ("%20" for each space) equals `escaped`;
+// compared in place, as a page load asks this of every item per link.
+bool SameAsEscaped(std::string_view raw, std::string_view escaped) {
+    size_t at = 0;
+    for (char c : raw) {
+        if (c == ' ') {
+            if (escaped.compare(at, 3, "%20") != 0) return false;
+            at += 3;
+        } else {
+            if (at >= escaped.size() || escaped[at] != c) return false;
+            ++at;
+        }
+    }
+    return at == escaped.size();
+}
+}  // namespace
+
 int32_t TItemFactory::FindByUrl(std::string_view url) const {
     std::string_view cut = url.substr(0, url.find('#'));
     size_t slash = cut.rfind('/');
@@ -478,11 +496,11 @@ int32_t TItemFactory::FindByUrl(std::string_view url) const {
         TItemKind kind = item->Kind();
         if (kind == TItemKind::UrlFolder || kind == TItemKind::Mark) continue;
         if (item->InUrlTree()) {
-            if (!urlMatch && item->GetUrl() == url) urlMatch = item->id_;
+            if (!urlMatch && SameAsEscaped(item->url_, url)) urlMatch = item->id_;
             continue;
         }
         // Names are compared as addresses write them ("%20" for spaces).
-        if (EscapeSpaces(item->name_) == last && item->GetUrl() == cut) return item->id_;
+        if (SameAsEscaped(item->name_, last) && item->GetUrl() == cut) return item->id_;
     }
     return urlMatch;
 }

@@ -20,8 +20,10 @@ namespace {
 int Target(const TGlyph& g) { return g.Control().Settings.TargetMode; }
 
 void AddExtra(std::string& s, const std::string& extra) {
-    const std::string t = TrimText(extra);
-    if (!t.empty()) s += " " + t;
+    const std::string_view t = TrimmedView(extra);
+    if (t.empty()) return;
+    s += ' ';
+    s += t;
 }
 
 // WIDTH=120 for pixels, WIDTH="50%" for percent; nothing when not given.
@@ -259,27 +261,29 @@ void TCell::WriteHtml(std::string& out) const { WriteCellHtml(out, false); }
 void TCell::WriteHtmlFlat(std::string& out) const { WriteCellHtml(out, true); }
 
 void TCell::WriteCellHtml(std::string& out, bool flat) const {
+    // Written in place: a cell's text holds its whole column (and the tables in it).
     const std::string nl = TableLineEnd(*this);
-    std::string s = SourceIndentText(SourceIndent() - 1) + "<TD";
-    if (align_ != 1 && *BlockAlign(align_) != '\0') s += std::string(" ALIGN=\"") + BlockAlign(align_) + "\"";
-    if (valign_ == 3) s += " VALIGN=\"top\"";
-    else if (valign_ == 5) s += " VALIGN=\"bottom\"";
-    s += Length("WIDTH", width_, false);
-    if (ColSpan() > 1) s += " COLSPAN=" + std::to_string(ColSpan());
-    if (RowSpan() > 1) s += " ROWSPAN=" + std::to_string(RowSpan());
-    if (bgColor_ != -1) s += " BGCOLOR=\"#" + ColorHex(bgColor_) + "\"";
-    if (noWrap_) s += " NOWRAP";
-    s += BackgroundAttribute(*this, background_, flat);
-    AddExtra(s, extra_);
-    s += ">";
+    out += SourceIndentText(SourceIndent() - 1);
+    out += "<TD";
+    if (align_ != 1 && *BlockAlign(align_) != '\0') out += std::string(" ALIGN=\"") + BlockAlign(align_) + "\"";
+    if (valign_ == 3) out += " VALIGN=\"top\"";
+    else if (valign_ == 5) out += " VALIGN=\"bottom\"";
+    out += Length("WIDTH", width_, false);
+    if (ColSpan() > 1) out += " COLSPAN=" + std::to_string(ColSpan());
+    if (RowSpan() > 1) out += " ROWSPAN=" + std::to_string(RowSpan());
+    if (bgColor_ != -1) out += " BGCOLOR=\"#" + ColorHex(bgColor_) + "\"";
+    if (noWrap_) out += " NOWRAP";
+    out += BackgroundAttribute(*this, background_, flat);
+    AddExtra(out, extra_);
+    out += ">";
     const int base = Control().Settings.BaseFontSize;
     if (base > 0 && !HoldsClassOrStyle(extra_) && BaseFontState(true) == 1)
-        s += "<BASEFONT SIZE=" + std::to_string(base) + ">";
-    s += nl;
-    if (flat) TColumn::WriteHtmlFlat(s);
-    else TColumn::WriteHtml(s);
-    s += "</TD>" + nl;
-    out += s;
+        out += "<BASEFONT SIZE=" + std::to_string(base) + ">";
+    out += nl;
+    if (flat) TColumn::WriteHtmlFlat(out);
+    else TColumn::WriteHtml(out);
+    out += "</TD>";
+    out += nl;
 }
 
 void TTable::WriteHtml(std::string& out) const { WriteTableHtml(out, false); }
@@ -288,27 +292,26 @@ void TTable::WriteHtmlFlat(std::string& out) const { WriteTableHtml(out, true); 
 void TTable::WriteTableHtml(std::string& out, bool flat) const {
     const std::string nl = TableLineEnd(*this);
     const int depth = SourceIndent();
-    std::string s = "<TABLE" + Length("WIDTH", width_, false);
-    s += " BORDER=" + std::to_string(border_) + " CELLPADDING=" + std::to_string(padding_) +
-         " CELLSPACING=" + std::to_string(spacing_);
-    if (*BlockAlign(align_) != '\0') s += std::string(" ALIGN=\"") + BlockAlign(align_) + "\"";
-    if (bgColor_ != -1) s += " BGCOLOR=\"#" + ColorHex(bgColor_) + "\"";
-    s += BackgroundAttribute(*this, background_, flat);
-    AddExtra(s, extra_);
-    s += ">" + nl;
+    out += "<TABLE" + Length("WIDTH", width_, false);
+    out += " BORDER=" + std::to_string(border_) + " CELLPADDING=" + std::to_string(padding_) +
+           " CELLSPACING=" + std::to_string(spacing_);
+    if (*BlockAlign(align_) != '\0') out += std::string(" ALIGN=\"") + BlockAlign(align_) + "\"";
+    if (bgColor_ != -1) out += " BGCOLOR=\"#" + ColorHex(bgColor_) + "\"";
+    out += BackgroundAttribute(*this, background_, flat);
+    AddExtra(out, extra_);
+    out += ">" + nl;
     const int rows = RowCount();
     for (int r = 0; r < rows; ++r) {
-        s += SourceIndentText(depth + 1) + "<TR>" + nl;
+        out += SourceIndentText(depth + 1) + "<TR>" + nl;
         for (int c = 0; c < colCount_; ++c)
-            if (const TCell* cell = Cell(c, r)) cell->WriteCellHtml(s, flat);
-        s += SourceIndentText(depth + 1) + "</TR>" + nl;
+            if (const TCell* cell = Cell(c, r)) cell->WriteCellHtml(out, flat);
+        out += SourceIndentText(depth + 1) + "</TR>" + nl;
     }
-    s += SourceIndentText(depth) + "</TABLE>";
+    out += SourceIndentText(depth) + "</TABLE>";
     const int base = Control().Settings.BaseFontSize;
     const TGlyph* cell = EnclosingCell();
     if (base > 0 && (cell == nullptr || !HoldsClassOrStyle(cell->ExtraAttributes())) && TextAfterKeepsBase(*this))
-        s += "<BASEFONT SIZE=" + std::to_string(base) + ">";
-    out += s;
+        out += "<BASEFONT SIZE=" + std::to_string(base) + ">";
 }
 
 // ---- forms ----

@@ -292,9 +292,12 @@ std::string TCbrdList::SaveToStream() const { return CompressRecordStream(SaveTo
 bool TCbrdList::LoadFromStream(std::string_view stream) {
     Clear();
     if (stream.empty()) return true;
-    std::string raw;
+    // Pages are loaded one after another: the inflated bytes go to a buffer
+    // that keeps its room, unless a very large page made it huge.
+    thread_local std::string raw;
     bool inflated = DecompressRecordStream(stream, raw);
     bool complete = LoadFromBytes(raw);
+    if (raw.capacity() > (size_t{64} << 20)) std::string().swap(raw);
     return inflated && complete;
 }
 

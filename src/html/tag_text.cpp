@@ -131,7 +131,6 @@ bool TidyBodyLine(std::string& line, TTidyState& state) {
     return true;
 }
 
-// Characters the tokenizer looks at; every other byte is copied as it is.
 // Bytes the tokenizer stops at; everything else is copied in runs.
 constexpr auto kSpecialBytes = [] {
     std::array<bool, 256> table{};
@@ -180,9 +179,15 @@ void SplitMarkedLines(std::vector<std::string>& lines, int codePage) {
                 inPre = false;
                 size_t close = line.find('>', FindMarker(line, "</PRE"));
                 if (close != std::string::npos && close + 1 < line.size()) {
+                    // What follows "</PRE>" is read again as a line of its
+                    // own, in place (inserting it would shift every later line).
                     std::string rest = line.substr(close + 1);
                     line.resize(close + 1);
-                    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(rest));
+                    out.push_back(std::move(line));
+                    state.Reset();
+                    lines[i] = std::move(rest);
+                    --i;  // size_t wraps and the loop's ++i brings it back
+                    continue;
                 }
                 out.push_back(std::move(lines[i]));
                 state.Reset();

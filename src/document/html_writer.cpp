@@ -624,7 +624,7 @@ std::vector<TTagTurn> TagTurns(const TRow& row, const TRowChild* children, int n
     };
     // What decoration continues from before the row and after its line break.
     std::optional<TDeco> before, after;
-    const TDeco none;
+    static const TDeco none;  // the end of the column: nothing stands there
     for (int i = 0; i < n; ++i) {
         const TRowChild& child = children[i];
         if (child.kind == TGlyphClass::Return) continue;  // breaks carry no decoration; paragraph ends have none
@@ -698,19 +698,9 @@ void WritePlainChildren(const TRowChild* children, size_t count, int target, boo
 }
 
 // The children of a row with their decoration tags.
-void WriteDecoratedChildren(const TRow& row, std::string& out, bool flat) {
+void WriteRowChildren(const TRow& row, const TRowChild* children, size_t n, std::string& out, bool flat) {
     const TGlyphControl& control = row.Control();
     const int target = control.Settings.TargetMode;
-    const TRowChild* children = nullptr;
-    size_t n = 0;
-    TRowReader reader;
-    std::vector<TRowChild> ownChildren;
-    if (activePass == nullptr || !activePass->Find(row, children, n)) {
-        ownChildren.reserve(static_cast<size_t>(row.ChildCount()));
-        reader.Read(row, ownChildren);
-        children = ownChildren.data();
-        n = ownChildren.size();
-    }
     const std::vector<TTagTurn> turns = TagTurns(row, children, static_cast<int>(n));
     size_t i = 0;
     for (const TTagTurn& turn : turns) {
@@ -723,6 +713,20 @@ void WriteDecoratedChildren(const TRow& row, std::string& out, bool flat) {
         i = at + 1;
     }
     WritePlainChildren(children + i, n - i, target, flat, out);
+}
+
+void WriteDecoratedChildren(const TRow& row, std::string& out, bool flat) {
+    const TRowChild* children = nullptr;
+    size_t n = 0;
+    if (activePass != nullptr && activePass->Find(row, children, n)) {
+        WriteRowChildren(row, children, n, out, flat);
+        return;
+    }
+    TRowReader reader;
+    std::vector<TRowChild> own;
+    own.reserve(static_cast<size_t>(row.ChildCount()));
+    reader.Read(row, own);
+    WriteRowChildren(row, own.data(), own.size(), out, flat);
 }
 
 const char* AlignName(int align) {

@@ -550,14 +550,24 @@ bool IsMappedImage(const TGlyph& g) {
 // lines go before the body's text). One walk over the tree serves both.
 class TBodyPass {
 public:
-    explicit TBodyPass(const TGlyph& body) { Walk(body); }
+    explicit TBodyPass(const TGlyph& body) {
+        children_.reserve(kTypicalChildren);
+        Walk(body);
+    }
 
     // The children of `row` as read by the walk; false for a row it did not see.
+    // Rows are mostly written in the order the walk met them.
     bool Find(const TRow& row, const TRowChild*& first, size_t& count) const {
-        const auto found = rows_.find(&row);
-        if (found == rows_.end()) return false;
-        first = children_.data() + found->second.first;
-        count = found->second.second;
+        if (next_ >= rows_.size() || rows_[next_].row != &row) {
+            if (index_.empty())
+                for (size_t i = 0; i < rows_.size(); ++i) index_.emplace(rows_[i].row, i);
+            const auto found = index_.find(&row);
+            if (found == index_.end()) return false;
+            next_ = found->second;
+        }
+        const TRowSpan& span = rows_[next_++];
+        first = children_.data() + span.first;
+        count = span.count;
         return true;
     }
     const std::vector<const TGlyph*>& MappedImages() const { return mappedImages_; }
@@ -573,7 +583,7 @@ private:
             const size_t first = children_.size();
             reader_.Read(static_cast<const TRow&>(g), children_);
             const size_t end = children_.size();
-            rows_.emplace(&g, std::make_pair(first, end - first));
+            rows_.push_back({&g, first, end - first});
             // The rows below (in tables) append after this row's children.
             for (size_t i = first; i < end; ++i) {
                 // Characters and line ends, most of the leaves, hold nothing else.
@@ -586,9 +596,18 @@ private:
             if (const TGlyph* c = g.ChildAt(i)) Walk(*c);
     }
 
+    struct TRowSpan {
+        const TGlyph* row;
+        size_t first, count;  // in children_
+    };
+    // Room for the children of a page of a few screens, so that most walks never move them.
+    static constexpr size_t kTypicalChildren = 4096;
+
     TRowReader reader_;
     std::vector<TRowChild> children_;  // row after row
-    std::unordered_map<const TGlyph*, std::pair<size_t, size_t>> rows_;
+    std::vector<TRowSpan> rows_;       // in the order of the walk
+    mutable size_t next_ = 0;          // the row likely written next
+    mutable std::unordered_map<const TGlyph*, size_t> index_;  // made at the first row written out of order
     std::vector<const TGlyph*> mappedImages_;
 };
 

@@ -54,10 +54,6 @@ void TDecorateList::Change(TDecorate*& record, const TDecorateValue& value) {
 TDecorateRef::TDecorateRef(TDecorateList& pool, const TDecorateValue& value)
     : pool_(&pool), record_(pool.Acquire(value)) {}
 
-TDecorateRef::TDecorateRef(const TDecorateRef& other) : TDecorateRef() {
-    *this = other;
-}
-
 TDecorateRef::TDecorateRef(TDecorateRef&& other) noexcept : pool_(other.pool_), record_(other.record_) {
     other.record_ = nullptr;
 }

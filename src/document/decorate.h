@@ -49,7 +49,10 @@ class TDecorateRef {
 public:
     TDecorateRef() = default;
     TDecorateRef(TDecorateList& pool, const TDecorateValue& value);
-    TDecorateRef(const TDecorateRef& other);
+    // Inline: characters decorated like their neighbour copy it by the thousand.
+    TDecorateRef(const TDecorateRef& other) : pool_(other.pool_), record_(other.record_) {
+        if (record_ != nullptr) ++record_->refCount_;
+    }
     TDecorateRef(TDecorateRef&& other) noexcept;
     TDecorateRef& operator=(const TDecorateRef& other);
     TDecorateRef& operator=(TDecorateRef&& other) noexcept;

@@ -69,10 +69,6 @@ void TLinkList::Change(TLink*& link, const TLinkStyle& value) {
 
 TLinkRef::TLinkRef(TLinkList& pool, const TLinkStyle& value) : pool_(&pool), link_(pool.Acquire(value)) {}
 
-TLinkRef::TLinkRef(const TLinkRef& other) : pool_(other.pool_), link_(other.link_) {
-    if (link_ != nullptr) ++link_->refCount_;
-}
-
 TLinkRef::TLinkRef(TLinkRef&& other) noexcept : pool_(other.pool_), link_(other.link_) {
     other.link_ = nullptr;
 }

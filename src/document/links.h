@@ -41,7 +41,10 @@ class TLinkRef {
 public:
     TLinkRef() = default;
     TLinkRef(TLinkList& pool, const TLinkStyle& value);
-    TLinkRef(const TLinkRef& other);
+    // Inline: characters linked like their neighbour copy it by the thousand.
+    TLinkRef(const TLinkRef& other) : pool_(other.pool_), link_(other.link_) {
+        if (link_ != nullptr) ++link_->refCount_;
+    }
     TLinkRef(TLinkRef&& other) noexcept;
     TLinkRef& operator=(const TLinkRef& other);
     TLinkRef& operator=(TLinkRef&& other) noexcept;

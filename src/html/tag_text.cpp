@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/codepage.h"
+#include "common/large_pages.h"
 
 namespace html {
 
@@ -206,14 +207,16 @@ void SplitMarkedLines(std::vector<std::string>& lines, int codePage) {
 }
 
 std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
-    std::string text;
+    // The whole page again, joined with CR: large pages take it from 2 MB pages.
+    std::vector<char, common::TLargePageAllocator<char>> joined;
     size_t total = 0;
     for (const std::string& line : lines) total += line.size() + 1;
-    text.reserve(total);
+    joined.reserve(total);
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) text += '\r';
-        text += lines[i];
+        if (i > 0) joined.push_back('\r');
+        joined.insert(joined.end(), lines[i].begin(), lines[i].end());
     }
+    const std::string_view text(joined.data(), joined.size());
 
     struct TMarker {
         std::string_view text;

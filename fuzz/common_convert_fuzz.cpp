@@ -1,6 +1,7 @@
 // Page and listing bytes in any encoding: every conversion to CP932 and back
-// must finish without a crash, and text read as CP932 converts to UTF-8 and
-// back to the same bytes when nothing had to be substituted.
+// must finish without a crash, the table conversions give what the plain
+// iconv pass gives, and text read as CP932 converts to UTF-8 and back to the
+// same bytes when nothing had to be substituted.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -29,6 +30,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         common::TConverted back = common::FromShiftJis(sjis.bytes, encoding);
         Check(back.substituted >= 0);
         common::FromShiftJis(bytes, encoding);
+    }
+    // The directions the tables serve, against iconv over the whole text.
+    for (auto to : {common::TEncoding::EucJp, common::TEncoding::Utf8, common::TEncoding::Utf16Le}) {
+        common::TConverted tables = common::FromShiftJis(bytes, to);
+        common::TConverted plain = common::TranscodeWithIconv(bytes, common::TEncoding::ShiftJis, to);
+        Check(tables.bytes == plain.bytes && tables.substituted == plain.substituted);
+    }
+    for (auto from : {common::TEncoding::EucJp, common::TEncoding::Utf8}) {
+        if (from == common::TEncoding::Utf8 && bytes.substr(0, 3) == "\xEF\xBB\xBF") continue;  // BOM dropped first
+        common::TConverted tables = common::ToShiftJis(bytes, from);
+        common::TConverted plain = common::TranscodeWithIconv(bytes, from, common::TEncoding::ShiftJis);
+        Check(tables.bytes == plain.bytes && tables.substituted == plain.substituted);
     }
     common::DetectEncoding(bytes);
     common::HalfToFullKana(bytes);

@@ -35,54 +35,78 @@ constexpr std::string_view kMarkers[] = {"<BODY", "</BODY", "<PRE", "</PRE"};
 //   "text<BODY bgcolor=x>more"  ->  "text" | "<BODY bgcolor=x>" | "more"
 // A tag spread over several lines is left spread; only the text after its
 // ">" is split off.
-std::vector<std::string> SplitAtMarker(std::vector<std::string>& lines, std::string_view marker) {
-    std::vector<std::string> out;
-    out.reserve(lines.size());
-    bool seekingClose = false;  // the marker's ">" is on a later line
-    for (std::string& line : lines) {
-        if (!seekingClose && FindMarker(line, marker) == std::string_view::npos) {
+class TMarkerSplit {
+public:
+    explicit TMarkerSplit(std::string_view marker) : marker_(marker) {}
+
+    // Appends the pieces of one line to `out`; lines come in page order.
+    void Split(std::string&& line, std::vector<std::string>& out) {
+        if (!seekingClose_ && FindMarker(line, marker_) == std::string_view::npos) {
             out.push_back(std::move(line));
-            continue;
+            return;
         }
         std::string_view rest = line;
         while (true) {
-            if (seekingClose) {
+            if (seekingClose_) {
                 size_t close = rest.find('>');
                 if (close == std::string_view::npos) {
                     out.emplace_back(rest);
-                    break;
+                    return;
                 }
-                seekingClose = false;
+                seekingClose_ = false;
                 if (close + 1 >= rest.size()) {
                     out.emplace_back(rest);
-                    break;
+                    return;
                 }
                 out.emplace_back(rest.substr(0, close + 1));
                 rest = rest.substr(close + 1);
                 continue;
             }
-            size_t at = FindMarker(rest, marker);
+            size_t at = FindMarker(rest, marker_);
             if (at == std::string_view::npos) {
                 out.emplace_back(rest);
-                break;
+                return;
             }
             if (at > 0) out.emplace_back(rest.substr(0, at));
             rest = rest.substr(at);
             size_t close = rest.find('>', 1);
             if (close == std::string_view::npos) {
                 out.emplace_back(rest);
-                seekingClose = true;
-                break;
+                seekingClose_ = true;
+                return;
             }
             if (close + 1 >= rest.size()) {
                 out.emplace_back(rest);
-                break;
+                return;
             }
             out.emplace_back(rest.substr(0, close + 1));
             rest = rest.substr(close + 1);
         }
     }
-    return out;
+
+private:
+    std::string_view marker_;
+    bool seekingClose_ = false;  // the marker's ">" is on a later line
+};
+
+// Every marker split in turn, each over the pieces the one before made. A
+// line goes through all of them while it is in the cache, rather than the
+// page going through each in a pass of its own.
+void SplitAtMarkers(std::vector<std::string>& lines) {
+    std::vector<TMarkerSplit> splits(std::begin(kMarkers), std::end(kMarkers));
+    std::vector<std::string> out, pieces, next;
+    out.reserve(lines.size());
+    for (std::string& line : lines) {
+        pieces.clear();
+        pieces.push_back(std::move(line));
+        for (TMarkerSplit& split : splits) {
+            next.clear();
+            for (std::string& piece : pieces) split.Split(std::move(piece), next);
+            std::swap(pieces, next);
+        }
+        for (std::string& piece : pieces) out.push_back(std::move(piece));
+    }
+    lines = std::move(out);
 }
 
 // The tidy state carried from one body line to the next.
@@ -162,7 +186,7 @@ void WrapTextLines(std::vector<std::string>& lines) {
 
 void SplitMarkedLines(std::vector<std::string>& lines, int codePage) {
     (void)codePage;  // "<", ">" and spaces are never trail bytes
-    for (std::string_view marker : kMarkers) lines = SplitAtMarker(lines, marker);
+    SplitAtMarkers(lines);
 
     std::vector<std::string> out;
     out.reserve(lines.size());

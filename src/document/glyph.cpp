@@ -449,7 +449,7 @@ void TComposite::FreeAll() {
     if (TColumn* column = EnclosingColumn())
         for (auto& c : children_) column->ForgetFloatsIn(*c);
     while (!children_.empty()) children_.pop_back();
-    Control().ChildrenChanged(*this);
+    ReportChildrenChanged();
 }
 
 TGlyph* TComposite::ChildAt(int i) const {
@@ -472,6 +472,10 @@ int TComposite::IndexOf(const TGlyph* child) const {
     return -1;
 }
 
+void TComposite::ReportChildrenChanged() {
+    if (!Control().ReadingPage) Control().ChildrenChanged(*this);
+}
+
 void TComposite::InsertUnchecked(int i, std::unique_ptr<TGlyph> child) {
     child->SetParent(this);
     TGlyph& entered = *child;
@@ -479,7 +483,7 @@ void TComposite::InsertUnchecked(int i, std::unique_ptr<TGlyph> child) {
     entered.indexHint_ = i;
     children_.insert(children_.begin() + i, std::move(child));
     if (TColumn* column = EnclosingColumn()) column->AdoptFloatsIn(entered);
-    Control().ChildrenChanged(*this);
+    ReportChildrenChanged();
 }
 
 int TComposite::Add(std::unique_ptr<TGlyph> child) {
@@ -519,7 +523,7 @@ void TComposite::InsertRun(int i, std::vector<std::unique_ptr<TGlyph>>& run) {
     if (TColumn* column = EnclosingColumn())
         for (auto it = first; it != last; ++it)
             if (!(*it)->IsChar()) column->AdoptFloatsIn(**it);
-    Control().ChildrenChanged(*this);
+    ReportChildrenChanged();
 }
 
 std::unique_ptr<TGlyph> TComposite::Extract(int i) {
@@ -528,7 +532,7 @@ std::unique_ptr<TGlyph> TComposite::Extract(int i) {
     auto child = std::move(children_[static_cast<size_t>(i)]);
     children_.erase(children_.begin() + i);
     child->SetParent(nullptr);
-    Control().ChildrenChanged(*this);
+    ReportChildrenChanged();
     return child;
 }
 

@@ -390,6 +390,8 @@ protected:
     // Whether every glyph of `run` may stand before child i.
     virtual bool AcceptsRun(int i, const std::vector<std::unique_ptr<TGlyph>>& run) const;
     void InsertUnchecked(int i, std::unique_ptr<TGlyph> child);
+    // Tells the control that children came or went.
+    void ReportChildrenChanged();
     // Frees every child (floats of the column forgotten first).
     void FreeAll();
     std::vector<std::unique_ptr<TGlyph>> children_;

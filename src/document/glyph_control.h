@@ -100,6 +100,10 @@ public:
     // Set while the control frees its whole tree: nothing of it is kept, so
     // glyphs going away need not be forgotten one by one.
     bool Dismantling = false;
+    // Set while a whole page is read into an emptied tree: the control drops
+    // what it keeps of the rows when reading ends, so composites need not
+    // report each change of their children meanwhile.
+    bool ReadingPage = false;
 
     // ---- hooks ----
     virtual void InvalidateRect(const platform::TRect& r) { (void)r; }

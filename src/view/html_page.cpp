@@ -49,12 +49,14 @@ int CodePageOf(const std::string& charset) {
     return 932;
 }
 
-// Rows in the order they were first touched.
+// Rows in the order they were first touched; an inactive list keeps none
+// (a control that stays frozen neither measures nor lays them out).
 class TTouchedRows {
 public:
+    explicit TTouchedRows(bool active) : active_(active) {}
     void Add(TRow* row) {
         // Records mostly touch the row the one before them touched.
-        if (row == nullptr || row == last_) return;
+        if (!active_ || row == nullptr || row == last_) return;
         last_ = row;
         if (seen_.insert(row).second) rows_.push_back(row);
     }
@@ -64,6 +66,20 @@ private:
     std::vector<TRow*> rows_;
     std::unordered_set<TRow*> seen_;
     TRow* last_ = nullptr;
+    bool active_;
+};
+
+// Marks the control as reading a whole page for as long as it lives.
+class TReadingPage {
+public:
+    TReadingPage(document::TGlyphControl& control, bool whole) : control_(control) { control_.ReadingPage = whole; }
+    ~TReadingPage() { End(); }
+    void End() { control_.ReadingPage = false; }
+    TReadingPage(const TReadingPage&) = delete;
+    TReadingPage& operator=(const TReadingPage&) = delete;
+
+private:
+    document::TGlyphControl& control_;
 };
 
 // Characters read from the list's compact entries, gathered until a record
@@ -203,8 +219,11 @@ void THtmlControl::InsertRecords(TCbrdList& list, bool loading) {
     const bool wasFrozen = Flags.Frozen;
     Flags.Frozen = true;
     Loading = loading;
+    // A whole page goes into an emptied body; what was kept of the rows
+    // while it was read is dropped at the end.
+    TReadingPage reading(*this, loading);
     TGlyph* ip = Current != nullptr ? Current : Body->RowAt(0)->FirstChild();
-    TTouchedRows touched;
+    TTouchedRows touched(!wasFrozen);
     std::vector<TGlyph*> tables;
     const int total = std::max(1, list.Count());
     int read = 0;
@@ -293,6 +312,10 @@ void THtmlControl::InsertRecords(TCbrdList& list, bool loading) {
         touched.Add(row);
     }
     if (row != nullptr) chars.InsertBefore(*row, *ip, touched);
+    if (loading) {
+        reading.End();
+        ForgetRows();
+    }
     Flags.Frozen = wasFrozen;
     Loading = false;
     if (Flags.Frozen) return;

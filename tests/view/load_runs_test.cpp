@@ -137,6 +137,16 @@ TEST_F(LoadRunsTest, RunsLoadAsEveryCharactersOwnRecordWould) {
     EXPECT_EQ(At(0, 4).GetLink().ItemId, 7);
     EXPECT_EQ(At(0, 4).GetLink().Anchor, "top");
 
+    // Offsets of a freshly read page find their glyphs again.
+    int previous = -1;
+    for (int r = 0; r < control->Body->ChildCount(); ++r)
+        for (int i = 0; i < Row(r).ChildCount(); ++i) {
+            const int offset = control->DocumentOffset(&At(r, i));
+            EXPECT_GT(offset, previous);
+            EXPECT_EQ(control->GlyphAtOffset(offset), &At(r, i));
+            previous = offset;
+        }
+
     // Edits find shared and unshared records alike: a changed decoration or
     // link leaves the other users of a record alone.
     for (THtmlControl* c : {control.get(), other.get()}) {

@@ -440,9 +440,12 @@ bool TGlyph::IsHeadingRow() const {
 // ---- TComposite ----
 
 TComposite::~TComposite() {
-    // The children no longer reach this composite while they are freed.
-    for (auto& c : children_) c->SetParent(nullptr);
-    while (!children_.empty()) children_.pop_back();
+    // A child no longer reaches this composite while it is freed (one pass:
+    // a page's characters are visited once on the way out).
+    while (!children_.empty()) {
+        children_.back()->SetParent(nullptr);
+        children_.pop_back();
+    }
 }
 
 void TComposite::FreeAll() {
@@ -519,6 +522,9 @@ void TComposite::InsertRun(int i, std::vector<std::unique_ptr<TGlyph>>& run) {
                                         std::make_move_iterator(run.end()));
     const auto last = first + static_cast<std::ptrdiff_t>(run.size());
     run.clear();
+    // The glyph the run went before is looked for again next (the insertion
+    // point of a reader): it finds itself at once.
+    if (last != children_.end()) (*last)->indexHint_ = static_cast<int>(last - children_.begin());
     // Characters neither float nor hold glyphs that might.
     if (TColumn* column = EnclosingColumn())
         for (auto it = first; it != last; ++it)

@@ -4,6 +4,7 @@
 
 #include "common/codepage.h"
 #include "common/convert.h"
+#include "document/chars.h"
 #include "document/glyph_control.h"
 #include "document/rows.h"
 
@@ -508,27 +509,43 @@ bool TComposite::AcceptsRun(int i, const std::vector<std::unique_ptr<TGlyph>>& r
     return true;
 }
 
+void TComposite::AdoptRun(int i, int count) {
+    for (int k = i; k < i + count; ++k) {
+        children_[static_cast<size_t>(k)]->SetParent(this);
+        children_[static_cast<size_t>(k)]->indexHint_ = k;
+    }
+    // The glyph the run went before is looked for again next (the insertion
+    // point of a reader): it finds itself at once.
+    if (i + count < ChildCount()) children_[static_cast<size_t>(i + count)]->indexHint_ = i + count;
+}
+
 void TComposite::InsertRun(int i, std::vector<std::unique_ptr<TGlyph>>& run) {
     if (i < 0 || i > ChildCount()) throw TGlyphError("can't insert!");
     for (const auto& child : run)
         if (child == nullptr || &child->Control() != &Control()) throw TGlyphError("can't insert!");
     if (!AcceptsRun(i, run)) throw TGlyphError("can't insert!");
     if (run.empty()) return;
-    for (size_t k = 0; k < run.size(); ++k) {
-        run[k]->SetParent(this);
-        run[k]->indexHint_ = i + static_cast<int>(k);
-    }
-    const auto first = children_.insert(children_.begin() + i, std::make_move_iterator(run.begin()),
-                                        std::make_move_iterator(run.end()));
-    const auto last = first + static_cast<std::ptrdiff_t>(run.size());
+    const int count = static_cast<int>(run.size());
+    children_.insert(children_.begin() + i, std::make_move_iterator(run.begin()), std::make_move_iterator(run.end()));
     run.clear();
-    // The glyph the run went before is looked for again next (the insertion
-    // point of a reader): it finds itself at once.
-    if (last != children_.end()) (*last)->indexHint_ = static_cast<int>(last - children_.begin());
+    AdoptRun(i, count);
     // Characters neither float nor hold glyphs that might.
     if (TColumn* column = EnclosingColumn())
-        for (auto it = first; it != last; ++it)
-            if (!(*it)->IsChar()) column->AdoptFloatsIn(**it);
+        for (int k = i; k < i + count; ++k)
+            if (!children_[static_cast<size_t>(k)]->IsChar()) column->AdoptFloatsIn(*children_[static_cast<size_t>(k)]);
+    ReportChildrenChanged();
+}
+
+void TComposite::InsertChars(int i, std::vector<std::unique_ptr<TChar>>& run) {
+    if (i < 0 || i > ChildCount()) throw TGlyphError("can't insert!");
+    for (const auto& ch : run)
+        if (ch == nullptr || &ch->Control() != &Control()) throw TGlyphError("can't insert!");
+    if (run.empty()) return;
+    if (!Accepts(i, *run.front())) throw TGlyphError("can't insert!");
+    const int count = static_cast<int>(run.size());
+    children_.insert(children_.begin() + i, std::make_move_iterator(run.begin()), std::make_move_iterator(run.end()));
+    run.clear();
+    AdoptRun(i, count);
     ReportChildrenChanged();
 }
 

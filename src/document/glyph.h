@@ -28,6 +28,7 @@ namespace document {
 class TGlyphControl;
 class TRow;
 class TColumn;
+class TChar;
 
 enum class TGlyphClass {
     Glyph, Composite, Row, Column, Cell, Table,
@@ -371,6 +372,10 @@ public:
     // this composite accepts before its child i (a row's final return is
     // not); nothing is inserted when one is not. `run` is left empty.
     void InsertRun(int i, std::vector<std::unique_ptr<TGlyph>>& run);
+    // The same for a run of characters, without asking each what it is:
+    // characters neither float nor hold glyphs, and a composite takes one
+    // character where it takes another.
+    void InsertChars(int i, std::vector<std::unique_ptr<TChar>>& run);
     void Delete(int i) override;
     void MergeChildren(int a, int b) override;
     void Clear() override;
@@ -392,6 +397,9 @@ protected:
     void InsertUnchecked(int i, std::unique_ptr<TGlyph> child);
     // Tells the control that children came or went.
     void ReportChildrenChanged();
+    // After `count` glyphs went in at index i: they know their parent and
+    // place, and so does the glyph after them.
+    void AdoptRun(int i, int count);
     // Frees every child (floats of the column forgotten first).
     void FreeAll();
     std::vector<std::unique_ptr<TGlyph>> children_;

@@ -100,14 +100,14 @@ public:
     // Puts the run into `row` before `ip`.
     void InsertBefore(TRow& row, const TGlyph& ip, TTouchedRows& touched) {
         if (run_.empty()) return;
-        row.InsertRun(row.IndexOf(&ip), run_);
+        row.InsertChars(row.IndexOf(&ip), run_);
         touched.Add(&row);
     }
     // What comes next may free glyphs; the last character is not kept.
     void ForgetLast() { last_ = nullptr; }
 
 private:
-    std::vector<std::unique_ptr<TGlyph>> run_;
+    std::vector<std::unique_ptr<TChar>> run_;
     const TChar* last_ = nullptr;
     const commands::TCharAttrs* lastAttrs_ = nullptr;
 };

@@ -9,8 +9,9 @@ namespace {
 
 using ::testing::ElementsAre;
 
-std::vector<std::unique_ptr<TGlyph>> CharsOf(TGlyphControl& control, const std::string& text) {
-    std::vector<std::unique_ptr<TGlyph>> run;
+template <class T = TGlyph>
+std::vector<std::unique_ptr<T>> CharsOf(TGlyphControl& control, const std::string& text) {
+    std::vector<std::unique_ptr<T>> run;
     for (char c : text) run.push_back(std::make_unique<TChar>(control, static_cast<uint8_t>(c)));
     return run;
 }
@@ -30,21 +31,60 @@ TEST_F(GlyphTest, ARunLandsWhereOneInsertAfterAnotherWould) {
         {"xy", 1, "", "xy\r\n"},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(std::string(c.row) + " @" + std::to_string(c.at) + " + " + c.run);
-        body->Clear();
-        Type(c.row);
-        auto run = CharsOf(control, c.run);
-        Row(0).InsertRun(c.at, run);
-        EXPECT_TRUE(run.empty());
-        EXPECT_EQ(Text(), c.expected);
-        // Every child is found at its index and reaches its neighbours.
-        for (int i = 0; i < Row(0).ChildCount(); ++i) {
-            EXPECT_EQ(Row(0).IndexOf(Row(0).ChildAt(i)), i);
-            EXPECT_EQ(Row(0).ChildAt(i)->Parent(), &Row(0));
-            EXPECT_EQ(Row(0).ChildAt(i)->NextSibling(), Row(0).ChildAt(i + 1));
+        for (const bool asChars : {false, true}) {
+            SCOPED_TRACE(std::string(c.row) + " @" + std::to_string(c.at) + " + " + c.run +
+                         (asChars ? " as characters" : ""));
+            body->Clear();
+            Type(c.row);
+            if (asChars) {
+                auto run = CharsOf<TChar>(control, c.run);
+                Row(0).InsertChars(c.at, run);
+                EXPECT_TRUE(run.empty());
+            } else {
+                auto run = CharsOf(control, c.run);
+                Row(0).InsertRun(c.at, run);
+                EXPECT_TRUE(run.empty());
+            }
+            EXPECT_EQ(Text(), c.expected);
+            // Every child is found at its index and reaches its neighbours.
+            for (int i = 0; i < Row(0).ChildCount(); ++i) {
+                EXPECT_EQ(Row(0).IndexOf(Row(0).ChildAt(i)), i);
+                EXPECT_EQ(Row(0).ChildAt(i)->Parent(), &Row(0));
+                EXPECT_EQ(Row(0).ChildAt(i)->NextSibling(), Row(0).ChildAt(i + 1));
+            }
+            ExpectSound();
         }
+    }
+}
+
+TEST_F(GlyphTest, ARunOfCharactersIsRefusedWholeWhereNoneMayStand) {
+    TTestControl other(metrics, &items);
+    struct TCase {
+        const char* name;
+        int at;
+        std::function<std::unique_ptr<TChar>()> odd;
+    };
+    const std::vector<TCase> cases = {
+        {"a character of another control", 1, [&] { return std::make_unique<TChar>(other, 'z'); }},
+        {"nothing", 1, [] { return std::unique_ptr<TChar>(); }},
+        {"after the final return", 3, [&] { return std::make_unique<TChar>(control, 'z'); }},
+        {"past the end", 4, [&] { return std::make_unique<TChar>(control, 'z'); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        body->Clear();
+        Type("ab");
+        auto run = CharsOf<TChar>(control, "xy");
+        run.push_back(c.odd());
+        EXPECT_THROW(Row(0).InsertChars(c.at, run), TGlyphError);
+        EXPECT_EQ(Text(), "ab\r\n");
+        EXPECT_EQ(run.size(), 3u);
         ExpectSound();
     }
+    // A column takes rows only.
+    auto run = CharsOf<TChar>(control, "x");
+    EXPECT_THROW(body->InsertChars(0, run), TGlyphError);
+    ExpectSound();
 }
 
 TEST_F(GlyphTest, AFloatingImageInARunJoinsTheColumnsFloats) {

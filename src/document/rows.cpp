@@ -547,7 +547,18 @@ void TColumn::RepairParagraphsAround(int i) {
     }
     if (TReturn* ret = RowAt(last)->FinalReturn(); ret != nullptr && ret->BreakKind() != bkEndOfColumn)
         ret->AssignBreakKind(bkEndOfColumn);
-    for (int r = std::max(0, i - 1); r <= std::min(last, i + 1); ++r) SyncParagraphFrom(ParagraphStartIndex(r));
+    // One walk back finds the paragraph of the first row; each row after it
+    // continues that paragraph or starts its own. A paragraph is synced once
+    // (syncing it again would change nothing).
+    const int first = std::max(0, i - 1);
+    int start = ParagraphStartIndex(first);
+    int synced = -1;
+    for (int r = first; r <= std::min(last, i + 1); ++r) {
+        if (r > first && !IsLineBreak(ChildAt(r - 1)->BreakKind())) start = r;
+        if (start == synced) continue;
+        SyncParagraphFrom(start);
+        synced = start;
+    }
 }
 
 // ---- floats ----

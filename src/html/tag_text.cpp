@@ -300,6 +300,13 @@ std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
             continue;
         }
         if (!IsSpecial(c)) {
+            // A text token starts: room up to the next tag at once, rather
+            // than regrowing a long paragraph a piece at a time.
+            if (cur.empty()) {
+                const void* tag = std::memchr(text.data() + i, '<', n - i);
+                cur.reserve((tag ? static_cast<const char*>(tag) - text.data() : static_cast<std::ptrdiff_t>(n)) -
+                            static_cast<std::ptrdiff_t>(i));
+            }
             // A run of plain characters goes in at once.
             size_t end = i + 1;
             while (end < n && !IsSpecial(text[end])) ++end;

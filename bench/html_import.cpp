@@ -102,11 +102,11 @@ double Best(Fn&& fn, int runs) {
 int main() {
     const std::string big = common::Utf8ToSjis(MakePage(10u << 20, "Shift_JIS"));
     const std::string small = common::Utf8ToSjis(MakePage(1u << 20, "Shift_JIS"));
-    const double ours = Best([&] { return Ours(big); }, 3);
-    const double oursSmall = Best([&] { return Ours(small); }, 5);
+    const double ours = Best([&] { return Ours(big); }, 5);
+    const double oursSmall = Best([&] { return Ours(small); }, 9);
 #ifdef PAGOREEN_HAVE_LIBXML2
     const std::string twin = MakePage(10u << 20, "UTF-8");
-    const double peer = Best([&] { return Peer(twin); }, 3);
+    const double peer = Best([&] { return Peer(twin); }, 5);
     std::printf("html_import ratio=%.3f ours=%.3fs peer=%.3fs (libxml2 htmlReadMemory)\n", ours / peer, ours, peer);
     // The tag reader alone, to tell reading from record making.
     const double reader = Best([&] { return Reader(big); }, 3);

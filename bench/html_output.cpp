@@ -107,11 +107,11 @@ double Peer(const std::vector<std::string>& outputs) {
 }
 #endif
 
-// Best of three rounds, so that a busy moment of a shared machine counts less.
+// Best of five rounds, so that a busy moment of a shared machine counts less.
 template <class Fn>
 double Best(Fn&& fn) {
     double best = 1e30;
-    for (int round = 0; round < 3; ++round) best = std::min(best, fn());
+    for (int round = 0; round < 5; ++round) best = std::min(best, fn());
     return best;
 }
 

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "common/codepage.h"
-#include "common/large_pages.h"
 
 namespace html {
 
@@ -230,18 +229,9 @@ void SplitMarkedLines(std::vector<std::string>& lines, int codePage) {
     lines = std::move(out);
 }
 
+// The lines are read as one text joined by CR, a line at a time: no marker
+// holds a CR, so none is split by the joins.
 std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
-    // The whole page again, joined with CR: large pages take it from 2 MB pages.
-    std::vector<char, common::TLargePageAllocator<char>> joined;
-    size_t total = 0;
-    for (const std::string& line : lines) total += line.size() + 1;
-    joined.reserve(total);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) joined.push_back('\r');
-        joined.insert(joined.end(), lines[i].begin(), lines[i].end());
-    }
-    const std::string_view text(joined.data(), joined.size());
-
     struct TMarker {
         std::string_view text;
         bool opens;
@@ -267,101 +257,121 @@ std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
         if (!cur.empty() && cur.back() != '=' && cur.back() != ' ') cur += ' ';
     };
 
-    const size_t n = text.size();
-    for (size_t i = 0; i < n;) {
-        char c = text[i];
-        if (c == '<' || c == '-') {
-            const TMarker* hit = nullptr;
-            for (const TMarker& m : kRawMarkers) {
-                if (m.text[0] == c && MatchNoCase(text, i, m.text)) {
-                    hit = &m;
-                    break;
-                }
-            }
-            if (hit && hit->opens) {
-                if (rawDepth == 0) emit();
-                cur += hit->text;
-                ++rawDepth;
-                i += hit->text.size();
-                continue;
-            }
-            if (hit) {
-                if (rawDepth > 0) --rawDepth;
-                cur += hit->text;
-                if (rawDepth == 0) emit();
-                i += hit->text.size();
-                continue;
-            }
+    bool skipBreak = false;  // a PRE or TEXTAREA tag ended its line
+    auto lineBreak = [&] {   // the CR between two lines
+        if (skipBreak) {
+            skipBreak = false;
+        } else if (rawDepth > 0) {
+            cur += "\r\n";
+        } else if (tagDepth > 0) {
+            separate();
+        } else if (inPre || inTextarea) {
+            emit();
+            if (inPre) tokens.emplace_back("<BR>");
         }
-        if (rawDepth > 0) {
-            cur += c;
-            if (c == '\r') cur += '\n';
-            ++i;
-            continue;
-        }
-        if (!IsSpecial(c)) {
-            // A text token starts: room up to the next tag at once, rather
-            // than regrowing a long paragraph a piece at a time.
-            if (cur.empty()) {
-                const void* tag = std::memchr(text.data() + i, '<', n - i);
-                cur.reserve((tag ? static_cast<const char*>(tag) - text.data() : static_cast<std::ptrdiff_t>(n)) -
-                            static_cast<std::ptrdiff_t>(i));
+    };
+
+    for (size_t line = 0; line < lines.size(); ++line) {
+        if (line > 0) lineBreak();
+        const std::string_view text = lines[line];
+        const size_t n = text.size();
+        for (size_t i = 0; i < n;) {
+            char c = text[i];
+            if (c == '<' || c == '-') {
+                const TMarker* hit = nullptr;
+                for (const TMarker& m : kRawMarkers) {
+                    if (m.text[0] == c && MatchNoCase(text, i, m.text)) {
+                        hit = &m;
+                        break;
+                    }
+                }
+                if (hit && hit->opens) {
+                    if (rawDepth == 0) emit();
+                    cur += hit->text;
+                    ++rawDepth;
+                    i += hit->text.size();
+                    continue;
+                }
+                if (hit) {
+                    if (rawDepth > 0) --rawDepth;
+                    cur += hit->text;
+                    if (rawDepth == 0) emit();
+                    i += hit->text.size();
+                    continue;
+                }
             }
-            // A run of plain characters goes in at once.
-            size_t end = i + 1;
-            while (end < n && !IsSpecial(text[end])) ++end;
-            cur.append(text, i, end - i);
-            i = end;
-            continue;
-        }
-        ++i;
-        switch (c) {
-            case '<':
-                if (tagDepth == 0) emit();
-                cur += '<';
-                ++tagDepth;
-                break;
-            case '>': {
-                if (tagDepth == 0) {
-                    cur += '>';
-                    break;
-                }
-                if (--tagDepth > 0) break;
-                cur += '>';
-                emit();
-                const std::string& tag = tokens.back();
-                if (!inTextarea && StartsWithNoCase(tag, "<PRE")) {
-                    if (i < n && text[i] == '\r') ++i;
-                    inPre = true;
-                } else if (!inTextarea && StartsWithNoCase(tag, "</PRE")) {
-                    dropBreakBefore();
-                    inPre = false;
-                } else if (!inPre && StartsWithNoCase(tag, "<TEXTAREA")) {
-                    if (i < n && text[i] == '\r') ++i;
-                    inTextarea = true;
-                } else if (!inPre && StartsWithNoCase(tag, "</TEXTAREA")) {
-                    dropBreakBefore();
-                    inTextarea = false;
-                }
-                break;
-            }
-            case '\r':
-                if (tagDepth > 0) {
-                    separate();
-                } else if (inPre || inTextarea) {
-                    emit();
-                    if (inPre) tokens.emplace_back("<BR>");
-                }
-                break;
-            case ' ':
-                if (inPre || inTextarea || cur.empty() || cur.back() != ' ') cur += ' ';
-                break;
-            case '\t':
-                if (tagDepth > 0) separate();
-                else if (inPre || inTextarea) cur.append(8, ' ');
-                break;
-            default:
+            if (rawDepth > 0) {
                 cur += c;
+                if (c == '\r') cur += '\n';
+                ++i;
+                continue;
+            }
+            if (!IsSpecial(c)) {
+                // A text token starts: room up to the next tag at once, rather
+                // than regrowing a long paragraph a piece at a time.
+                if (cur.empty()) {
+                    const void* tag = std::memchr(text.data() + i, '<', n - i);
+                    cur.reserve((tag ? static_cast<const char*>(tag) - text.data() : static_cast<std::ptrdiff_t>(n)) -
+                                static_cast<std::ptrdiff_t>(i));
+                }
+                // A run of plain characters goes in at once.
+                size_t end = i + 1;
+                while (end < n && !IsSpecial(text[end])) ++end;
+                cur.append(text, i, end - i);
+                i = end;
+                continue;
+            }
+            ++i;
+            switch (c) {
+                case '<':
+                    if (tagDepth == 0) emit();
+                    cur += '<';
+                    ++tagDepth;
+                    break;
+                case '>': {
+                    if (tagDepth == 0) {
+                        cur += '>';
+                        break;
+                    }
+                    if (--tagDepth > 0) break;
+                    cur += '>';
+                    emit();
+                    const std::string& tag = tokens.back();
+                    if (!inTextarea && StartsWithNoCase(tag, "<PRE")) {
+                        if (i < n && text[i] == '\r') ++i;
+                        else skipBreak = i == n;
+                        inPre = true;
+                    } else if (!inTextarea && StartsWithNoCase(tag, "</PRE")) {
+                        dropBreakBefore();
+                        inPre = false;
+                    } else if (!inPre && StartsWithNoCase(tag, "<TEXTAREA")) {
+                        if (i < n && text[i] == '\r') ++i;
+                        else skipBreak = i == n;
+                        inTextarea = true;
+                    } else if (!inPre && StartsWithNoCase(tag, "</TEXTAREA")) {
+                        dropBreakBefore();
+                        inTextarea = false;
+                    }
+                    break;
+                }
+                case '\r':
+                    if (tagDepth > 0) {
+                        separate();
+                    } else if (inPre || inTextarea) {
+                        emit();
+                        if (inPre) tokens.emplace_back("<BR>");
+                    }
+                    break;
+                case ' ':
+                    if (inPre || inTextarea || cur.empty() || cur.back() != ' ') cur += ' ';
+                    break;
+                case '\t':
+                    if (tagDepth > 0) separate();
+                    else if (inPre || inTextarea) cur.append(8, ' ');
+                    break;
+                default:
+                    cur += c;
+            }
         }
     }
     emit();

@@ -31,7 +31,8 @@ inline constexpr const char* kCbrdCellsFormat = "PagoreenVer0200_2";
 // Characters are most of a page and come in runs of equal decoration, so
 // the list keeps a character as its code and a shared decoration until a
 // caller asks for its record (Items, Next, Extract). Readers that only look
-// at characters use CharAt and leave them unmade.
+// at characters use CharAt and leave them unmade. Since even a const Items
+// may make a record, a list is read by one thread at a time.
 class TCbrdList {
 public:
     explicit TCbrdList(int32_t owner = 0) : Owner(owner) {}

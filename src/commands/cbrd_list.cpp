@@ -75,6 +75,12 @@ TCbrd* TCbrdList::Add(std::unique_ptr<TCbrd> record) {
     return raw;
 }
 
+void TCbrdList::RecountSize() {
+    totalSize_ = 0;
+    for (TEntry entry : entries_)
+        totalSize_ += IsChar(entry) ? attrs_[static_cast<size_t>(entry >> 32)].size : RecordOf(entry)->GetSize();
+}
+
 void TCbrdList::Reserve(int32_t count) {
     if (count > 0) entries_.reserve(static_cast<size_t>(count));
 }

@@ -53,6 +53,8 @@ public:
     // else, a character record included.
     const TCharAttrs* CharAt(int32_t index, uint16_t& code) const;
     int32_t TotalSize() const { return totalSize_; }
+    // Sums the sizes again, after records were changed in place.
+    void RecountSize();
 
     // The list takes the record and becomes its List.
     TCbrd* Add(std::unique_ptr<TCbrd> record);

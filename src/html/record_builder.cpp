@@ -1159,14 +1159,14 @@ private:
 
     void Finish() {
         if (options_.frameStream && frameRoot_) *options_.frameStream = frameRoot_->SaveToBytes();
-        if (resized_ || !maps_.Maps.empty()) Relist();
+        if (!maps_.Maps.empty()) Relist();
+        else if (resized_) records_.RecountSize();
         if (options_.wholePage) records_.Replace(0, std::move(head_));
     }
 
-    // Records whose strings grew after they were listed, maps attached to
-    // images and unused maps kept as raw HTML: the list is made again in
-    // one pass, so that its running size holds and no insertion in the
-    // middle costs a pass of its own.
+    // Maps attached to images and unused maps kept as raw HTML: the list is
+    // made again in one pass, so that its running size holds and no
+    // insertion in the middle costs a pass of its own.
     void Relist() {
         std::vector<std::unique_ptr<TCbrd>> all;
         all.reserve(static_cast<size_t>(records_.Count()));

@@ -135,6 +135,9 @@ TEST(Ruby, AnnotationsGoToTheCharactersOfTheRuby) {
     EXPECT_EQ(common::SjisToUtf8(paren.At<TCbrdChar>(0).Ruby()), "かんじ\\（\\）");
     EXPECT_EQ(paren.At<TCbrdChar>(1).Ruby(), paren.At<TCbrdChar>(0).Ruby());
     ASSERT_EQ(paren.records.Count(), 3);  // the collected texts are not characters
+    // The annotations were set after the characters were listed; the running
+    // size still is what the list writes.
+    EXPECT_EQ(paren.records.SaveToBytes().size(), 4u + static_cast<size_t>(paren.records.TotalSize()));
 
     TBuilt closeOnly("<BODY><RUBY>a<RT>b<RP>)</RP></RUBY></BODY>");
     EXPECT_EQ(closeOnly.At<TCbrdChar>(0).Ruby(), "b\\(\\)");

@@ -1,11 +1,11 @@
 #include "commands/cbrd.h"
 
-#include <mutex>
 #include <new>
 
 #include "commands/cbrd_fields.h"
 #include "commands/cbrd_list.h"
 #include "commands/cbrd_stream.h"
+#include "common/block_pool.h"
 #include "common/codepage.h"
 #include "common/convert.h"
 
@@ -172,89 +172,20 @@ int32_t TCharStrings::StoredSize() const {
            text(Link.LinkAccessKey) + text(Ruby);
 }
 
-namespace {
-
-// Fixed-size blocks for characters, handed out from 64 KB chunks and kept
-// on a per-thread free list. Chunks are never returned: a freed page's
-// characters make the next page's. A block freed on another thread joins
-// that thread's list. Under AddressSanitizer every character is its own
-// allocation, so that use after free is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-#define PAGOREEN_CHAR_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PAGOREEN_CHAR_POOL 0
-#endif
-#endif
-#ifndef PAGOREEN_CHAR_POOL
-#define PAGOREEN_CHAR_POOL 1
-#endif
-
-#if PAGOREEN_CHAR_POOL
-constexpr size_t kCharBlock = (sizeof(TCbrdChar) + alignof(TCbrdChar) - 1) / alignof(TCbrdChar) * alignof(TCbrdChar);
-constexpr size_t kCharChunk = 64 * 1024;
-
-struct TFreeBlock {
-    TFreeBlock* next;
-};
-
-struct TCharPool {
-    TFreeBlock* free = nullptr;
-    char* next = nullptr;
-    char* end = nullptr;
-};
-
-thread_local TCharPool charPool;
-
-// Every chunk stays reachable from here, for leak checkers as much as for us.
-std::mutex chunksMutex;
-std::vector<void*>& Chunks() {
-    static auto* chunks = new std::vector<void*>();
-    return *chunks;
-}
-
-char* NewChunk() {
-    void* chunk = ::operator new(kCharChunk);
-    std::lock_guard<std::mutex> lock(chunksMutex);
-    Chunks().push_back(chunk);
-    return static_cast<char*>(chunk);
-}
-#endif
-
-}  // namespace
+// Characters come in bulk: see common/block_pool.h.
+using TCharBlocks = common::TBlockPool<sizeof(TCbrdChar), alignof(TCbrdChar)>;
 
 void* TCbrdChar::operator new(size_t size) {
-#if PAGOREEN_CHAR_POOL
-    if (size == sizeof(TCbrdChar)) {
-        TCharPool& pool = charPool;
-        if (pool.free) {
-            TFreeBlock* block = pool.free;
-            pool.free = block->next;
-            return block;
-        }
-        if (pool.next == pool.end) {
-            pool.next = NewChunk();
-            pool.end = pool.next + kCharChunk / kCharBlock * kCharBlock;
-        }
-        void* block = pool.next;
-        pool.next += kCharBlock;
-        return block;
-    }
-#endif
+    if (common::kBlockPools && size == sizeof(TCbrdChar)) return TCharBlocks::Allocate();
     return ::operator new(size);
 }
 
 void TCbrdChar::operator delete(void* block, size_t size) {
-    if (!block) return;
-#if PAGOREEN_CHAR_POOL
-    if (size == sizeof(TCbrdChar)) {
-        auto* free = static_cast<TFreeBlock*>(block);
-        free->next = charPool.free;
-        charPool.free = free;
+    if (block == nullptr) return;
+    if (common::kBlockPools && size == sizeof(TCbrdChar)) {
+        TCharBlocks::Free(block);
         return;
     }
-#endif
-    (void)size;
     ::operator delete(block);
 }
 

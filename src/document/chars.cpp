@@ -1,11 +1,11 @@
 #include "document/chars.h"
 
 #include <array>
-#include <mutex>
 #include <new>
 #include <vector>
 
 #include "commands/cbrd_list.h"
+#include "common/block_pool.h"
 #include "common/codepage.h"
 #include "common/format.h"
 #include "document/glyph_control.h"
@@ -29,88 +29,22 @@ constexpr std::array<uint16_t, 63> kHalfKana = {
     0x838A, 0x838B, 0x838C, 0x838D, 0x838F, 0x8393, 0x814A, 0x814B,
 };
 
-// Fixed-size blocks for characters, handed out from 64 KB chunks and kept
-// on a per-thread free list. Chunks are never returned: a closed page's
-// characters make the next page's. A block freed on another thread joins
-// that thread's list. Under AddressSanitizer every character is its own
-// allocation, so that use after free is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-#define PAGOREEN_GLYPH_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PAGOREEN_GLYPH_POOL 0
-#endif
-#endif
-#ifndef PAGOREEN_GLYPH_POOL
-#define PAGOREEN_GLYPH_POOL 1
-#endif
-
-#if PAGOREEN_GLYPH_POOL
-constexpr size_t kCharBlock = (sizeof(TChar) + alignof(TChar) - 1) / alignof(TChar) * alignof(TChar);
-constexpr size_t kCharChunk = 64 * 1024;
-static_assert(alignof(TChar) <= alignof(std::max_align_t));
-
-struct TFreeBlock {
-    TFreeBlock* next;
-};
-
-struct TCharPool {
-    TFreeBlock* free = nullptr;
-    char* next = nullptr;
-    char* end = nullptr;
-};
-
-thread_local TCharPool charPool;
-
-// Every chunk stays reachable from here, for leak checkers as much as for us.
-std::mutex chunksMutex;
-std::vector<void*>& Chunks() {
-    static auto* chunks = new std::vector<void*>();
-    return *chunks;
-}
-
-char* NewChunk() {
-    void* chunk = ::operator new(kCharChunk);
-    std::lock_guard<std::mutex> lock(chunksMutex);
-    Chunks().push_back(chunk);
-    return static_cast<char*>(chunk);
-}
-#endif
-
 }  // namespace
 
+// Characters come in bulk: see common/block_pool.h.
+using TCharBlocks = common::TBlockPool<sizeof(TChar), alignof(TChar)>;
+
 void* TChar::operator new(size_t size) {
-#if PAGOREEN_GLYPH_POOL
-    if (size == sizeof(TChar)) {
-        TCharPool& pool = charPool;
-        if (pool.free != nullptr) {
-            TFreeBlock* block = pool.free;
-            pool.free = block->next;
-            return block;
-        }
-        if (pool.next == pool.end) {
-            pool.next = NewChunk();
-            pool.end = pool.next + kCharChunk / kCharBlock * kCharBlock;
-        }
-        void* block = pool.next;
-        pool.next += kCharBlock;
-        return block;
-    }
-#endif
+    if (common::kBlockPools && size == sizeof(TChar)) return TCharBlocks::Allocate();
     return ::operator new(size);
 }
 
 void TChar::operator delete(void* block, size_t size) {
     if (block == nullptr) return;
-#if PAGOREEN_GLYPH_POOL
-    if (size == sizeof(TChar)) {
-        auto* free = static_cast<TFreeBlock*>(block);
-        free->next = charPool.free;
-        charPool.free = free;
+    if (common::kBlockPools && size == sizeof(TChar)) {
+        TCharBlocks::Free(block);
         return;
     }
-#endif
-    (void)size;
     ::operator delete(block);
 }
 

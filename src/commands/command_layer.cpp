@@ -18,7 +18,11 @@ public:
     void Focus() override { control_.Host().SetFocus(); }
     void Refresh() override {
         control_.FlushLayouts();
-        control_.PlaceCaret();
+        // The caret shown again where it stands, as a caret move: the page
+        // window takes its states from there, and typing moves no caret of
+        // its own, so undo and redo would otherwise never be enabled.
+        if (control_.Current) control_.SetCurrent(control_.Current);
+        else control_.PlaceCaret();
         control_.RepaintSelection();
     }
     void Modified() override {

@@ -13,6 +13,7 @@
 #include "common/inifile.h"
 #include "program_runner.h"
 #include "support/temp_dir.h"
+#include "support/text_projects.h"
 
 namespace testing_support {
 namespace {
@@ -101,7 +102,10 @@ protected:
 
     // Opens "index.html" from the file list: focus in the list, the name
     // typed to find the row, Enter. Answers the page window's id.
-    std::optional<std::string> OpenIndexPage() {
+    std::optional<std::string> OpenIndexPage() { return OpenPageFromList("index"); }
+
+    // Opens the page whose name starts with `name` as OpenIndexPage does.
+    std::optional<std::string> OpenPageFromList(const std::string& name) {
         std::optional<std::string> list = WaitForWindow(env, "ﾌｧｲﾙﾘｽﾄ", kWindowWait);
         if (!list) return std::nullopt;
         TCaptured geometry = RunAndCapture({"xdotool", "getwindowgeometry", "--shell", *list}, env);
@@ -110,11 +114,12 @@ protected:
         // A click low in the list (below its rows) gives it the focus.
         Xdotool({"windowfocus", "--sync", *list});
         Xdotool({"mousemove", std::to_string(left + 330), std::to_string(top + 500), "click", "1"});
-        Xdotool({"sleep", "0.5", "type", "--delay", "100", "index"});
+        Xdotool({"sleep", "0.5", "type", "--delay", "100", name});
         Xdotool({"sleep", "0.3", "key", "Return"});
         for (int tries = 0; tries < 300; ++tries) {
             for (const std::string& title : WindowTitles(env)) {
-                if (title.rfind("index.html", 0) == 0) return WaitForWindow(env, title, kWindowWait);
+                if (title.rfind(name, 0) == 0 && title.find("Pagoreen") == std::string::npos)
+                    return WaitForWindow(env, title, kWindowWait);
             }
             RunAndCapture({"sleep", "0.2"}, env);
         }
@@ -191,6 +196,83 @@ TEST_F(PageEditingTest, TypedTextIsSavedAndShownAgain) {
     ASSERT_TRUE(page);
     RunAndCapture({"sleep", "1"}, env);
     EXPECT_GT(DarkPixelsOfEditor(*page, shots + "pagoreen-page-reopened.png"), 50);
+}
+
+// Undo as a user reaches it: the page opened from the file list, text
+// typed, Ctrl+Z at once takes the last character back.
+TEST_F(PageEditingTest, CtrlZUndoesTypingRightAfterThePageOpened) {
+    {
+        TChildProcess editor({BuiltProgram("pagoreen"), project}, env);
+        std::optional<std::string> strip = WaitForWindow(env, project + " - Pagoreen", kWindowWait);
+        ASSERT_TRUE(strip) << "the editor did not start";
+        std::optional<std::string> page = OpenIndexPage();
+        ASSERT_TRUE(page) << "no page window";
+        ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *page}));
+        ASSERT_TRUE(Xdotool({"sleep", "0.5", "type", "--delay", "120", "Undone"}));
+        ASSERT_TRUE(Xdotool({"sleep", "0.3", "key", "ctrl+z", "sleep", "0.3", "key", "ctrl+z"}));
+        ASSERT_TRUE(Xdotool({"sleep", "0.3", "key", "ctrl+s"}));
+        ASSERT_TRUE(WaitForWindow(env, project + " - Pagoreen", kWindowWait)) << "Ctrl+S did not save";
+        ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *strip, "key", "alt+f"}));
+        ASSERT_TRUE(Xdotool({"sleep", "0.5", "key", "x"}));
+        std::optional<int> status = editor.WaitForExit(kWindowWait);
+        ASSERT_TRUE(status) << "the editor did not end";
+        EXPECT_EQ(*status, 0);
+    }
+    const std::string after = PageHtml();
+    EXPECT_NE(after.find("Undo"), std::string::npos) << common::SjisToUtf8(after);
+    EXPECT_EQ(after.find("Undon"), std::string::npos) << "Ctrl+Z took nothing back";
+}
+
+// The preview tab as root, where the browser's engine ends the process that
+// starts it inside its sandbox, and with an engine that cannot start at
+// all: the editor stays, and ends normally when asked.
+TEST_F(PageEditingTest, PreviewTabNeverEndsTheEditor) {
+    ASSERT_TRUE(MakeTextProjects(root.path()));
+    const std::string old = root.file("text_233.pgj");
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> extra;
+    } cases[] = {
+        {"as the user runs it", {}},
+        {"with an engine that cannot start", {{"QTWEBENGINEPROCESS_PATH", "/nonexistent/QtWebEngineProcess"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<std::string, std::string> runEnv = env;
+        runEnv.erase("QTWEBENGINE_CHROMIUM_FLAGS");
+        for (const auto& [name, value] : c.extra) runEnv[name] = value;
+        fs::remove_all(root.file("out"));
+        fs::create_directories(root.file("out"));
+        TChildProcess editor({BuiltProgram("pagoreen"), old}, runEnv);
+        std::optional<std::string> strip = WaitForWindow(env, old + " - Pagoreen", kWindowWait);
+        ASSERT_TRUE(strip) << "the editor did not start";
+        std::optional<std::string> page = OpenPageFromList("old");
+        ASSERT_TRUE(page) << "no page window";
+        // The view tabs run along the page's bottom edge above the status
+        // bar; "プレビュー" is the second. Switching writes the output file.
+        TCaptured geometry = RunAndCapture({"xdotool", "getwindowgeometry", "--shell", *page}, env);
+        const int left = GeometryValue(geometry.output, "X");
+        const int bottom = GeometryValue(geometry.output, "Y") + GeometryValue(geometry.output, "HEIGHT");
+        const std::string written = root.file("out/old.html");
+        for (int up = 30; up <= 70 && !fs::exists(written); up += 5) {
+            Xdotool({"mousemove", std::to_string(left + 85), std::to_string(bottom - up), "click", "1"});
+            RunAndCapture({"sleep", "0.5"}, env);
+        }
+        ASSERT_TRUE(fs::exists(written)) << "the preview tab was not reached";
+        RunAndCapture({"sleep", "8"}, env);  // the browser starts, or fails to
+        ASSERT_TRUE(editor.Running()) << "the preview ended the editor";
+        ScreenshotPng(env, std::string(PAGOREEN_BINARY_DIR) + "/screenshots/pagoreen-preview-" +
+                               std::to_string(&c - cases) + ".png");
+        // The written page changed the project: saved first, so that
+        // leaving asks nothing.
+        ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *strip, "key", "ctrl+s"}));
+        ASSERT_TRUE(WaitForWindow(env, old + " - Pagoreen", kWindowWait)) << "Ctrl+S did not save";
+        ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *strip, "key", "alt+f"}));
+        ASSERT_TRUE(Xdotool({"sleep", "0.5", "key", "x"}));
+        std::optional<int> status = editor.WaitForExit(kWindowWait);
+        ASSERT_TRUE(status) << "the editor did not end";
+        EXPECT_EQ(*status, 0);
+    }
 }
 
 }  // namespace

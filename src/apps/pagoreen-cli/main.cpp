@@ -17,6 +17,7 @@
 #include "project/item_factory.h"
 #include "project/links.h"
 #include "project/page_output.h"
+#include "project/project.h"
 #include "publish/ftp_image_out.h"
 #include "publish/uploader_profile.h"
 #include "shell/settings.h"
@@ -135,7 +136,10 @@ int RunDump(const TArgs& allArgs) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    project::TItemFactory factory;
+    // A project, not a bare factory: its page code brings old pages up to
+    // date and keeps item ids inside pages right.
+    project::TProject project;
+    project::TItemFactory& factory = project.Factory();
     factory.LoadFromFile(args[0], true);
     std::printf("NextId=%d\n", factory.NextId());
     for (int i = 0; i < factory.Count(); ++i) {
@@ -187,7 +191,8 @@ int RunImport(const TArgs& args) {
         }
         paths.push_back(path);
     }
-    project::TItemFactory factory;
+    project::TProject project;
+    project::TItemFactory& factory = project.Factory();
     if (common::FileExists(projectPath)) factory.LoadFromFile(projectPath, true);
     factory.SetProjectFile(projectPath);
     project::TItem* home = FirstHome(factory);
@@ -242,7 +247,8 @@ int RunHtml(const TArgs& args) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    project::TItemFactory factory;
+    project::TProject project;
+    project::TItemFactory& factory = project.Factory();
     factory.LoadFromFile(args[0], true);
     project::TItemPage* page = FindPage(factory, args[1]);
     if (!page) {
@@ -287,7 +293,8 @@ int RunOutput(const TArgs& args) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    project::TItemFactory factory;
+    project::TProject project;
+    project::TItemFactory& factory = project.Factory();
     factory.LoadFromFile(args[0], true);
     project::TItemHome* home = FindHome(factory, args[1]);
     if (!home) {

@@ -94,6 +94,7 @@ TFormDock::TFormDock(QWidget* parent) : QMainWindow(parent) {
 }
 
 TFormDock::~TFormDock() {
+    ReleaseProjectHooks();
     // The pages write themselves back while the project is still there.
     while (tabs_->count() > 0) {
         TFormHtml* window = PageWindowAt(tabs_->count() - 1);
@@ -103,8 +104,21 @@ TFormDock::~TFormDock() {
 }
 
 void TFormDock::SetProject(project::TItemFactory* factory, project::TOpenPages* openPages) {
+    ReleaseProjectHooks();
     factory_ = factory;
     openPages_ = openPages;
+    if (!factory_) return;
+    // A page the project replaces (a dropped file of the same name) or
+    // deletes loses its window first: the window writes its content back
+    // now, before the new content arrives, never over it later.
+    factory_->Hooks().closePage = [this](int32_t pageId) {
+        const int index = IndexOfPage(pageId);
+        if (index >= 0) ClosePageAt(index);
+    };
+}
+
+void TFormDock::ReleaseProjectHooks() {
+    if (factory_) factory_->Hooks().closePage = nullptr;
 }
 
 void TFormDock::SetMainWindow(TFormMain* main) {

@@ -112,6 +112,7 @@ private:
     void ConnectEditButtons();
     void Retire(html::ui::TFormHtml* window);
     void PagesGone();
+    void ReleaseProjectHooks();
 
     QLabel* panels_[3] = {};
     TDockProgress* progress_ = nullptr;

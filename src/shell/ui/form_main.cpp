@@ -450,7 +450,12 @@ void TFormMain::SetChanged(bool changed) { commands_.SetChanged(changed); }
 html::ui::TFormHtml* TFormMain::OpenPage(int itemId) {
     if (!dock_) return nullptr;
     html::ui::TFormHtml* page = dock_->OpenPage(itemId);
-    if (page) BringWindowToFront(dock_);
+    if (!page) return nullptr;
+    BringWindowToFront(dock_);
+    // The page is where the user works now, even where the window manager
+    // keeps the activation from it: the edit buttons follow the page.
+    SetWorkingWindow(dock_);
+    dock_->RefreshActivePage();
     return page;
 }
 

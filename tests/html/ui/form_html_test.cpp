@@ -357,6 +357,37 @@ TEST_F(FormHtmlTest, PreviewWritesTheOutputFileAndShowsIt) {
     EXPECT_EQ(window->Preview(), nullptr);
 }
 
+// A browser that cannot start (its engine would end the process it runs
+// in) leaves a message in the tab with the page's source below it; the
+// check is made once, and the editor goes on.
+TEST_F(FormHtmlTest, BrowserThatCannotStartLeavesAMessageInTheTab) {
+    site.home->outputFolder = dir.path() + "/";
+    int checks = 0;
+    TPagePreview::SetBrowserAllowed(true);
+    TPagePreview::SetBrowserCheck([&checks](std::string& why) {
+        ++checks;
+        why = "Running as root without --no-sandbox is not supported.";
+        return false;
+    });
+    auto window = Open(site.index);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(window->SetViewTab(1));
+        ASSERT_NE(window->Preview(), nullptr);
+        EXPECT_FALSE(window->Preview()->ShowsBrowser());
+        const std::string text = window->Preview()->Text();
+        EXPECT_EQ(text.rfind("ﾌﾟﾚﾋﾞｭｰ用のﾌﾞﾗｳｻﾞを起動できませんでした\nRunning as root", 0), 0u) << text;
+        EXPECT_NE(text.find("abc"), std::string::npos) << "the page's source follows the message";
+        ASSERT_TRUE(window->SetViewTab(2));
+        EXPECT_NE(window->Preview()->Text().find("http://www.example.jp/index.html"), std::string::npos);
+        ASSERT_TRUE(window->SetViewTab(0));
+    }
+    EXPECT_EQ(checks, 1);
+    Type(*window, "E");
+    EXPECT_EQ(Text(*window), "Eabcx");
+    TPagePreview::SetBrowserCheck(nullptr);
+    TPagePreview::SetBrowserAllowed(false);
+}
+
 // ---------------------------------------------------------------- HTML edit
 
 class PageHtmlEditTest : public FormHtmlTest {

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QDropEvent>
 #include <QMenuBar>
@@ -19,6 +20,7 @@
 #include "commands/command.h"
 #include "document/glyph.h"
 #include "html/ui/form_html.h"
+#include "html/html_import.h"
 #include "html/ui/page_site.h"
 #include "platform/registry.h"
 #include "project/project.h"
@@ -330,6 +332,67 @@ TEST_F(FormDockTest, ImageFileDroppedOnTheEditorIsInserted) {
     std::vector<int32_t> used;
     page->Control().CollectItems(used);
     EXPECT_NE(std::find(used.begin(), used.end(), image->Id()), used.end()) << "the image is not in the page";
+}
+
+// A dropped file that replaces an open, edited page closes its window
+// first: the edit goes into the old content, the dropped file's content
+// follows, and nothing the old window held comes back over it.
+TEST_F(FormDockTest, DroppedFileReplacingAnOpenPageClosesItFirst) {
+    html::THtmlImporter importer(site.factory);  // what the file list's drop runs
+    TFormHtml* page = main->OpenPage(site.index->Id());
+    ASSERT_NE(page, nullptr);
+    Type(page, 'Q');
+    const std::string dropped = dir.write("drop/index.html", "<HTML><BODY>fresh</BODY></HTML>");
+    services.questions.Answer(platform::TAnswer::Yes);  // replace the content
+
+    const html::TDropResult result = importer.TakeDroppedFiles(site.home, {dropped});
+
+    EXPECT_EQ(result.taken, 1);
+    ASSERT_FALSE(services.questions.Asked().empty());
+    EXPECT_NE(services.questions.Asked().front().text.find("index.html"), std::string::npos);
+    EXPECT_EQ(main->PageWindow(site.index->Id()), nullptr) << "the old window stays open";
+    EXPECT_EQ(site.openPages.ControlOf(site.index->Id()), nullptr);
+    EXPECT_EQ(StoredText(*site.index), "fresh");
+    // Saving and closing everything writes no old content over it.
+    dock->StoreAllPages();
+    dock->CloseAllPages();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(StoredText(*site.index), "fresh");
+    main->OpenPage(site.index->Id());
+    EXPECT_EQ(Text(0), "fresh");
+}
+
+// A page opened from the file list and typed into: undo is there at once,
+// in the page's edit menu (which carries Ctrl+Z) and on the main window's
+// button, without the window having to be left and activated again.
+TEST_F(FormDockTest, UndoIsAvailableAsSoonAsThePageIsTypedInto) {
+    list->SetMainWindow(main);  // as the program joins them
+    main->SetWorkingWindow(list);  // the user is in the file list
+    list->OpenItem(site.index);
+    TFormHtml* page = main->PageWindow(site.index->Id());
+    ASSERT_NE(page, nullptr);
+    QAction* undo = dock->PageAction(html::ui::kCmdUndo);
+    QAction* redo = dock->PageAction(html::ui::kCmdRedo);
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(main->WorkingWindow(), dock.data()) << "the opened page is where the user works now";
+
+    for (const char* key : {"W", "X"}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(key));
+        QApplication::sendEvent(page->Box(), &press);
+        EXPECT_TRUE(undo->isEnabled()) << "after typing " << key;
+        EXPECT_TRUE(main->EditButton(html::ui::kCmdUndo)->isEnabled());
+        EXPECT_FALSE(redo->isEnabled());
+    }
+    EXPECT_EQ(Text(0), "WXabcx");
+    undo->trigger();
+    EXPECT_EQ(Text(0), "Wabcx");
+    EXPECT_TRUE(redo->isEnabled());
+    EXPECT_TRUE(main->EditButton(html::ui::kCmdRedo)->isEnabled());
+    main->EditButton(html::ui::kCmdUndo)->trigger();
+    EXPECT_EQ(Text(0), "abcx");
+    EXPECT_FALSE(undo->isEnabled());
 }
 
 // Saving the project first writes what the open pages show.

@@ -6,6 +6,11 @@
 //   html_import ratio=<ours/libxml2> ours=<s> peer=<s> (libxml2 htmlReadMemory)
 //   html_import_reader ratio=<tag reader alone/libxml2> ...
 //   html_import_scaling ratio=<10 MB/1 MB> ours=<s> peer=<s> (1 MB page)
+// The same for a page dense with markup as generated manuals are: nested
+// tables with classes, links and anchors everywhere, lists, definition
+// lists, inline code, character references and long lines.
+//   html_import_dense ratio=<ours/libxml2> ...
+//   html_import_dense_scaling ratio=<10 MB/1 MB> ...
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -46,6 +51,51 @@ std::string MakePage(size_t sjisBytes, const char* charset) {
     const size_t perBlock = common::Utf8ToSjis(block(100000)).size();
     for (size_t n = 1, sjis = page.size(); sjis < sjisBytes; ++n, sjis += perBlock) page += block(n);
     page += "</BODY></HTML>\r\n";
+    return page;
+}
+
+// A page like a generated manual: per section an anchored heading, long
+// lines of text thick with inline code, links and references, a table of
+// options with a nested table in each row, a list and a definition list.
+std::string MakeDensePage(size_t sjisBytes, const char* charset) {
+    auto section = [](size_t n) {
+        const std::string id = std::to_string(n);
+        std::string b = "<div class=\"sect1\"><div class=\"titlepage\"><h2 class=\"title\"><a name=\"s" + id +
+                        "\"></a>" + id + ". 設定ファイルの書き方</h2></div>\n<p>";
+        for (int k = 0; k < 6; ++k) {
+            b += "The <code class=\"literal\">option_" + std::to_string(k) +
+                 "</code> value&nbsp;sets the <a class=\"link\" href=\"ch" + std::to_string(n % 20) + ".html#opt" +
+                 std::to_string(k) + "\" title=\"A &gt; B\">limit</a> of &lt;size&gt; &amp; count &mdash; "
+                 "日本語の説明文が続きます（<a href=\"#s" + std::to_string(n > 1 ? n - 1 : 1) +
+                 "\">前の節</a>を参照）。 x <= 10 &copy; ";
+        }
+        b += "</p>\n<div class=\"table\"><table class=\"informaltable\" border=\"1\" summary=\"options\">"
+             "<colgroup><col class=\"c1\"><col class=\"c2\"></colgroup>\n<thead><tr><th class=\"c1\">名前</th>"
+             "<th class=\"c2\">値</th></tr></thead><tbody>\n";
+        for (int r = 0; r < 5; ++r) {
+            const std::string row = std::to_string(r);
+            b += "<tr><td class=\"c1\"><a name=\"o" + id + "_" + row + "\"></a><code class=\"option\">--opt" + row +
+                 "</code></td><td class=\"c2\"><table class=\"inner\" width=\"100%\"><tr><td><a href=\"ref.html#r" +
+                 row + "\">" + row + "</a></td><td>既定値は <code>" + row + "</code> です&nbsp;(&#12354;)</td></tr>"
+                 "</table></td></tr>\n";
+        }
+        b += "</tbody></table></div>\n<ul class=\"itemizedlist\">";
+        for (int i = 0; i < 4; ++i)
+            b += "<li class=\"listitem\"><p><a href=\"a" + std::to_string(i) + ".html\">項目 " + std::to_string(i) +
+                 "</a> と <code class=\"filename\">/etc/file" + std::to_string(i) + "</code></p></li>";
+        b += "</ul>\n<dl class=\"variablelist\">";
+        for (int i = 0; i < 3; ++i)
+            b += "<dt><span class=\"term\"><code class=\"option\">-" + std::to_string(i) +
+                 "</code></span></dt><dd><p>説明 &lt;値&gt; <a id=\"d" + id + "_" + std::to_string(i) +
+                 "\"></a><em>強調</em></p></dd>\n";
+        b += "</dl></div>\n";
+        return b;
+    };
+    std::string page = std::string("<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=") +
+                       charset + "\"><TITLE>manual</TITLE></HEAD>\n<BODY BGCOLOR=\"#FFFFFF\">\n";
+    const size_t perSection = common::Utf8ToSjis(section(100000)).size();
+    for (size_t n = 1, sjis = page.size(); sjis < sjisBytes; ++n, sjis += perSection) page += section(n);
+    page += "</BODY></HTML>\n";
     return page;
 }
 
@@ -117,5 +167,20 @@ int main() {
 #endif
     std::printf("html_import_scaling ratio=%.3f ours=%.3fs peer=%.3fs (1 MB page)\n", ours / oursSmall, ours,
                 oursSmall);
+
+    const std::string dense = common::Utf8ToSjis(MakeDensePage(10u << 20, "Shift_JIS"));
+    const std::string denseSmall = common::Utf8ToSjis(MakeDensePage(1u << 20, "Shift_JIS"));
+    const double oursDense = Best([&] { return Ours(dense); }, 5);
+    const double oursDenseSmall = Best([&] { return Ours(denseSmall); }, 9);
+#ifdef PAGOREEN_HAVE_LIBXML2
+    const std::string denseTwin = MakeDensePage(10u << 20, "UTF-8");
+    const double peerDense = Best([&] { return Peer(denseTwin); }, 5);
+    std::printf("html_import_dense ratio=%.3f ours=%.3fs peer=%.3fs (libxml2 htmlReadMemory)\n",
+                oursDense / peerDense, oursDense, peerDense);
+#else
+    std::printf("html_import_dense ours=%.3fs (libxml2 not found; no peer)\n", oursDense);
+#endif
+    std::printf("html_import_dense_scaling ratio=%.3f ours=%.3fs peer=%.3fs (1 MB page)\n",
+                oursDense / oursDenseSmall, oursDense, oursDenseSmall);
     return 0;
 }

@@ -1,10 +1,12 @@
 // HTML output: BuildHtml of 1,000 generated stored pages, each loaded into
 // an off-screen control and written in EUC-JP, against libxml2 parsing and
 // serialising the same output HTML (htmlReadMemory + htmlDocDumpMemory) in
-// the same process. Also how our time grows from 100 pages to 1,000.
+// the same process. Also how our time grows from 100 pages to 1,000, and
+// the same comparison for the other output charsets.
 // Times are processor time of the process.
 //   html_output ratio=<ours/libxml2> ours=<s> peer=<s> (libxml2 htmlReadMemory+htmlDocDumpMemory)
 //   html_output_scaling ratio=<1,000 pages/100 pages> ours=<s> peer=<s> (100 pages)
+//   html_output_<charset> ratio=<ours/libxml2> ... for UTF-8, Shift_JIS, ISO-2022-JP
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -35,9 +37,9 @@ double CpuSeconds() {
 
 // The stored body of page n: headings, paragraphs with bold, coloured and
 // linked text, a list and a line-broken block; about 6 KB of text.
-std::string StoredBody(int n) {
+std::string StoredBody(int n, const std::string& charset) {
     const std::string sentence = "日本語の文章と ASCII text が混ざった段落です。記号 &lt;&amp;&gt; も少し。";
-    std::string page = "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=EUC-JP\">"
+    std::string page = "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=" + charset + "\">"
                        "<TITLE>page " + std::to_string(n) + "</TITLE></HEAD><BODY BGCOLOR=\"#FFFFFF\">";
     for (int b = 0; b < 4; ++b) {
         page += "<H2>見出し " + std::to_string(b) + "</H2>";
@@ -65,13 +67,13 @@ struct TSite {
     std::vector<project::TItemPage*> pages;
 };
 
-void MakeSite(TSite& site, int count) {
+void MakeSite(TSite& site, int count, const std::string& charset = "EUC-JP") {
     project::TItemHome* home = site.factory.NewHome();
     home->SetName("bench");
     for (int i = 0; i < count; ++i) {
         project::TItemPage* page = site.factory.NewPage(home);
         page->SetName("p" + std::to_string(i) + ".htm");
-        page->body = StoredBody(i);
+        page->body = StoredBody(i, charset);
         site.pages.push_back(page);
     }
 }
@@ -92,10 +94,10 @@ double Ours(TSite& site, std::vector<std::string>* outputs) {
 }
 
 #ifdef PAGOREEN_HAVE_LIBXML2
-double Peer(const std::vector<std::string>& outputs) {
+double Peer(const std::vector<std::string>& outputs, const char* charset = "EUC-JP") {
     const double start = CpuSeconds();
     for (const std::string& html : outputs) {
-        htmlDocPtr doc = htmlReadMemory(html.data(), static_cast<int>(html.size()), "page.htm", "EUC-JP",
+        htmlDocPtr doc = htmlReadMemory(html.data(), static_cast<int>(html.size()), "page.htm", charset,
                                         HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
         xmlChar* dumped = nullptr;
         int size = 0;
@@ -141,5 +143,25 @@ int main() {
 #endif
     std::printf("html_output_scaling ratio=%.2f ours=%.3fs peer=%.3fs (100 pages)\n", ours / oursSmall, ours,
                 oursSmall);
+
+    struct TCharset {
+        const char* name;
+        const char* figure;
+    };
+    for (const TCharset& c : {TCharset{"UTF-8", "html_output_utf8"}, TCharset{"Shift_JIS", "html_output_sjis"},
+                              TCharset{"ISO-2022-JP", "html_output_jis"}}) {
+        TSite site;
+        MakeSite(site, 1000, c.name);
+        std::vector<std::string> written;
+        Ours(site, &written);
+        const double oursIn = Best([&] { return Ours(site, nullptr); });
+#ifdef PAGOREEN_HAVE_LIBXML2
+        const double peerIn = Best([&] { return Peer(written, c.name); });
+        std::printf("%s ratio=%.3f ours=%.3fs peer=%.3fs (libxml2 htmlReadMemory+htmlDocDumpMemory)\n", c.figure,
+                    oursIn / peerIn, oursIn, peerIn);
+#else
+        std::printf("%s ours=%.3fs (libxml2 not built in: no peer)\n", c.figure, oursIn);
+#endif
+    }
     return 0;
 }

@@ -368,7 +368,11 @@ int TGlyph::BaseFontState(bool first) const {
 std::string TGlyph::SourceIndentText(int depth) const {
     const TGlyphControl& c = *control_;
     if (!c.Flags.TagLayout || c.Settings.TargetMode != 0) return {};
-    return std::string(3 * static_cast<size_t>(std::max(depth, 0)), ' ');
+    // Deeper nesting is written at the deepest indentation: thousands of
+    // unclosed tables would otherwise write indentation growing with the
+    // square of the page.
+    constexpr int kDeepestIndent = 16;
+    return std::string(3 * static_cast<size_t>(std::clamp(depth, 0, kDeepestIndent)), ' ');
 }
 
 // ---- items and checks ----

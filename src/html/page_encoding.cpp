@@ -1,6 +1,12 @@
 #include "html/page_encoding.h"
 
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "common/convert.h"
+#include "html/char_refs.h"
 #include "html/tag_text.h"
 #include "html/tag_values.h"
 #include "html/tags.h"
@@ -78,34 +84,137 @@ std::string DeclaredCharset(std::string_view page) {
     return {};
 }
 
+namespace {
+
+// Every byte above 0x7F is part of a well-formed EUC-JP character:
+//   A1-FE A1-FE (JIS X 0208), 8E A1-DF (half-width kana), 8F A1-FE A1-FE (JIS X 0212)
+bool IsValidEucJp(std::string_view page) {
+    auto eucByte = [](unsigned char c) { return c >= 0xA1 && c <= 0xFE; };
+    for (size_t i = 0; i < page.size();) {
+        const auto c = static_cast<unsigned char>(page[i]);
+        auto at = [&](size_t k) { return i + k < page.size() ? static_cast<unsigned char>(page[i + k]) : 0; };
+        if (c < 0x80) {
+            ++i;
+        } else if (c == 0x8E && at(1) >= 0xA1 && at(1) <= 0xDF) {
+            i += 2;
+        } else if (c == 0x8F && eucByte(at(1)) && eucByte(at(2))) {
+            i += 3;
+        } else if (eucByte(c) && eucByte(at(1))) {
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Well-formed UTF-8 with at least one character beyond ASCII.
+bool IsMultiByteUtf8(std::string_view page) {
+    bool multiByte = false;
+    for (size_t i = 0; i < page.size();) {
+        const auto c = static_cast<unsigned char>(page[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (length == 0 || i + length > page.size()) return false;
+        for (size_t k = 1; k < length; ++k) {
+            const auto t = static_cast<unsigned char>(page[i + k]);
+            if (t < 0x80 || t > 0xBF) return false;
+        }
+        // Overlong forms and surrogates are not UTF-8.
+        const auto second = static_cast<unsigned char>(page[i + 1]);
+        if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second > 0x9F) || (c == 0xF0 && second < 0x90) ||
+            (c == 0xF4 && second > 0x8F))
+            return false;
+        multiByte = true;
+        i += length;
+    }
+    return multiByte;
+}
+
+bool HasJisEscape(std::string_view page) {
+    return page.find("$B") != std::string_view::npos || page.find("$@") != std::string_view::npos ||
+           page.find("$(D") != std::string_view::npos;
+}
+
+// EUC-JP and JIS through Unicode, so that JIS X 0212 characters CP932
+// lacks stay as references.
+// A byte iconv cannot read becomes U+FFFD and is counted.
+std::string ThroughUnicode(std::string_view page, const char* iconvName, int& broken) {
+    iconv_t cd = iconv_open("UTF-8", iconvName);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(page);
+    std::string utf8(page.size() * 3 + 16, '\0');
+    char* src = const_cast<char*>(page.data());
+    size_t left = page.size();
+    char* dst = utf8.data();
+    size_t room = utf8.size();
+    while (left > 0) {
+        if (iconv(cd, &src, &left, &dst, &room) != static_cast<size_t>(-1)) break;
+        if (errno == E2BIG) break;  // cannot happen: three bytes out per byte in
+        ++broken;
+        ++src;
+        --left;
+        if (room >= 3) {
+            std::memcpy(dst, "\xEF\xBF\xBD", 3);
+            dst += 3;
+            room -= 3;
+        }
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv(cd, nullptr, nullptr, &dst, &room);
+    utf8.resize(utf8.size() - room);
+    iconv_close(cd);
+    return Utf8ToCp932Refs(utf8, broken);
+}
+
+}  // namespace
+
 TPageText ReadPageText(std::string_view page) {
     TPageText out;
-    auto convert = [&](common::TEncoding from) {
-        common::TConverted converted = common::ToShiftJis(page, from);
-        out.sjis = std::move(converted.bytes);
-        out.substituted = converted.substituted;
-    };
+    auto fromUtf8 = [&](std::string_view bytes) { out.sjis = Utf8ToCp932Refs(bytes, out.substituted); };
+    out.charset = DeclaredCharset(page);
     if (page.substr(0, 3) == "\xEF\xBB\xBF") {
-        out.charset = DeclaredCharset(page);
-        convert(common::TEncoding::Utf8);
+        fromUtf8(page.substr(3));
+        if (out.charset.empty()) out.detected = "UTF-8";
         return out;
     }
-    out.charset = DeclaredCharset(page);
     if (SameAscii(out.charset, "utf-8")) {
-        convert(common::TEncoding::Utf8);
+        fromUtf8(page);
     } else if (SameAscii(out.charset, "iso-2022-jp") || SameAscii(out.charset, "euc-jp") ||
                SameAscii(out.charset, "x-euc-jp")) {
         if (page.find('\x1B') != std::string_view::npos) {
-            convert(common::TEncoding::Iso2022Jp);
-        } else if (common::DetectEncoding(page) == common::TEncoding::EucJp) {
-            convert(common::TEncoding::EucJp);
+            ReadJis(page, out);
+        } else if (IsValidEucJp(page) || common::DetectEncoding(page) == common::TEncoding::EucJp) {
+            out.sjis = ThroughUnicode(page, "EUC-JP-MS", out.substituted);
         } else {
             out.asIs = true;
         }
+    } else if (!out.charset.empty()) {
+        out.asIs = true;
+    } else if (IsMultiByteUtf8(page)) {
+        fromUtf8(page);
+        out.detected = "UTF-8";
+    } else if (HasJisEscape(page)) {
+        ReadJis(page, out);
+        out.detected = "ISO-2022-JP";
     } else {
         out.asIs = true;
     }
     return out;
+}
+
+void ReadJis(std::string_view page, TPageText& out) {
+    // JIS X 0212 is read through iconv's ISO-2022-JP-2; the rest by the
+    // converter that also knows half-width kana.
+    if (page.find("\x1B$(D") != std::string_view::npos) {
+        out.sjis = ThroughUnicode(page, "ISO-2022-JP-2", out.substituted);
+        return;
+    }
+    common::TConverted converted = common::ToShiftJis(page, common::TEncoding::Iso2022Jp);
+    out.sjis = std::move(converted.bytes);
+    out.substituted = converted.substituted;
 }
 
 int CodePageOfCharset(std::string_view charset) {

@@ -9,6 +9,7 @@
 #include "commands/cbrd.h"
 #include "commands/cbrd_stream.h"
 #include "common/codepage.h"
+#include "html/char_refs.h"
 #include "html/frames.h"
 #include "html/map_data.h"
 #include "html/page_encoding.h"
@@ -61,6 +62,10 @@ private:
     std::vector<TRowState> stack_;
 };
 
+// What a /DIV may end: a DIV kept as raw HTML, an alignment DIV, a CENTER,
+// or nothing before the start of the cell it stands in.
+enum class TDiv { Raw, Align, Center, Cell };
+
 // The cell attributes a TR gives its cells.
 struct TRowPrototype {
     uint8_t Align = 0;
@@ -103,6 +108,8 @@ public:
         head_ = std::make_unique<TCbrdHead>();
         FindClosers();
         ReadHead();
+        // A page that declared nothing keeps the encoding it was plainly in.
+        if (head_->Charset.empty()) head_->Charset = tags_.DetectedCharset;
         int start = FindBody();
         ReserveRecords(start);
         // The head goes first but is known only at the end: a stand-in holds
@@ -150,10 +157,31 @@ private:
     }
 
     void OpenParagraph() {
-        if (paraOpen_) return;
-        rows_.Push(row_);
-        paraOpen_ = true;
-        paraClosed_ = false;
+        if (!paraOpen_) {
+            rows_.Push(row_);
+            paraOpen_ = true;
+            paraClosed_ = false;
+            paraStart_ = records_.Count();
+        }
+        if (!pendingIds_.empty()) PutPendingIds();
+    }
+
+    // An id on a tag whose attributes are not kept (a list, a style, a
+    // rule) is still a link target: it becomes a mark before the content
+    // that follows it.
+    void KeepId(const TTag& tag) {
+        std::string id = tag.AttrText("ID");
+        if (!id.empty()) pendingIds_.push_back(std::move(id));
+    }
+
+    void PutPendingIds() {
+        std::vector<std::string> ids = std::move(pendingIds_);
+        pendingIds_.clear();
+        for (std::string& id : ids) {
+            auto mark = std::make_unique<TCbrdMark>();
+            mark->Name = std::move(id);
+            Put(std::move(mark));
+        }
     }
 
     void Close(uint8_t kind) {
@@ -188,7 +216,9 @@ private:
     void AddRawTag(const std::string& text) {
         OpenParagraph();
         TCbrd* last = LastOfKind(5);
-        if (last) {
+        // A character kept as a reference is a record of its own: markup
+        // joined to it would put a line end beside a visible character.
+        if (last && !IsCharRefText(static_cast<TCbrdTag*>(last)->Text)) {
             auto* tag = static_cast<TCbrdTag*>(last);
             // Re-added so that the list's running size follows the longer text.
             std::unique_ptr<TCbrd> taken = records_.Extract(records_.Count() - 1);
@@ -199,6 +229,14 @@ private:
         }
         auto tag = std::make_unique<TCbrdTag>();
         tag->Text = text;
+        Put(std::move(tag));
+    }
+
+    // A character CP932 cannot hold, kept as the reference that names it.
+    void AddCharRef(std::string_view reference) {
+        OpenParagraph();
+        auto tag = std::make_unique<TCbrdTag>();
+        tag->Text.assign(reference);
         Put(std::move(tag));
     }
 
@@ -231,36 +269,35 @@ private:
                 ++pos;
             }
         }
+        FlushChars();
+    }
+
+    void FlushChars() {
         if (codes_.empty()) return;
         OpenParagraph();
         records_.AddChars(CurrentCharAttrs(), codes_.data(), codes_.size());
+        codes_.clear();
     }
 
-    // "&#number;" gives the number as a code; a named entity its CP932
-    // character (a space from "&nbsp;" counts as a leading space); anything
-    // else is the "&" itself.
+    // A reference to a character CP932 holds gives that character (an
+    // i-mode pictogram's number its code); one to a character it lacks, or
+    // to a control character, stays a reference of its own; anything else
+    // is the "&" itself.
     void AddReference(std::string_view text, size_t& pos, bool& leadingSpaces) {
-        const size_t start = pos;
-        uint16_t numeric = tags_.NextChar(text, pos);
-        if (pos - start > 1) {
-            leadingSpaces = false;
-            codes_.push_back(numeric);
-            return;
-        }
-        size_t length = 0;
-        std::string_view replacement;
-        if (!MatchEntity(text, start, length, replacement)) {
-            leadingSpaces = false;
-            codes_.push_back('&');
-            return;
-        }
-        pos = start + length;
-        if (replacement == " " && leadingSpaces) return;
+        const TCharRef ref = ReadCharRef(text, pos);
         leadingSpaces = false;
-        const auto first = static_cast<unsigned char>(replacement[0]);
-        codes_.push_back(replacement.size() == 2
-                             ? static_cast<uint16_t>(first << 8 | static_cast<unsigned char>(replacement[1]))
-                             : first);
+        if (ref.length == 0) {
+            codes_.push_back('&');
+            ++pos;
+            return;
+        }
+        if (const uint16_t code = Cp932OfRef(ref)) {
+            codes_.push_back(code);
+        } else {
+            FlushChars();
+            AddCharRef(text.substr(pos, ref.length));
+        }
+        pos += ref.length;
     }
 
     // Lead bytes of the page's code page, looked up once per code page.
@@ -483,6 +520,7 @@ private:
         const int count = tags_.Count();
         int lastPercent = -1;
         for (index_ = start; index_ < count; ++index_) {
+            if (index_ <= captionEnd_) continue;
             const TTag& tag = *tags_.Items(index_);
             int code = tag.Code();
             if (code == tcNoframeEnd) break;
@@ -510,6 +548,12 @@ private:
             case tcObjectEnd: openObject_ = nullptr; skip_ = false; return;
             case tcAppletEnd: openApplet_ = nullptr; skip_ = false; return;
             case tcParam: Param(tag); return;
+            default: break;
+        }
+        // Table structure outside any table means nothing: a stray </TD>
+        // must not hide the rest of the page.
+        if (tables_ == 0 && IsTableStructure(code)) return;
+        switch (code) {
             case tcTr: TableRow(tag); return;
             case tcTrEnd: case tcTdEnd: CellEnd(code == tcTrEnd); return;
             case tcTd: Cell(tag); return;
@@ -524,6 +568,7 @@ private:
             default: break;
         }
         if (code >= tcB && code <= tcNobrEnd) {
+            if (!skip_) KeepId(tag);
             CharacterStyle(tag);
             return;
         }
@@ -538,12 +583,12 @@ private:
             case tcP: case tcH1: case tcH2: case tcH3: case tcH4: case tcH5: case tcH6:
             case tcPre: case tcBlockquote: case tcDt: case tcDd: case tcLi: Paragraph(tag); break;
             case tcPEnd: case tcHEnd: case tcPreEnd: case tcBlockquoteEnd: case tcDtEnd: case tcDdEnd: case tcBodyEnd:
-                ParagraphEnd(code == tcBodyEnd);
+                ParagraphEnd(tag);
                 break;
-            case tcDl: case tcUl: case tcOl: ListStart(code); break;
+            case tcDl: case tcUl: case tcOl: KeepId(tag); ListStart(code); break;
             case tcDlEnd: case tcUlEnd: case tcOlEnd: ListEnd(); break;
-            case tcBr: LineBreak(tag); break;
-            case tcHr: Rule(tag); break;
+            case tcBr: KeepId(tag); LineBreak(tag); break;
+            case tcHr: KeepId(tag); Rule(tag); break;
             case tcImg: Image(tag); break;
             case tcEmbed: Embed(tag); break;
             case tcObject: ObjectStart(tag); break;
@@ -563,7 +608,21 @@ private:
         }
     }
 
+    static bool IsTableStructure(int code) {
+        switch (code) {
+            case tcTr: case tcTrEnd: case tcTdEnd: case tcTd: case tcTableEnd: case tcThead: case tcTbody:
+            case tcSection61: case tcTheadEnd: case tcTbodyEnd: case tcSection62:
+                return true;
+            default:
+                return false;
+        }
+    }
+
     void Paragraph(const TTag& tag) {
+        if (tag.Code() == tcP && itemType_ != 0) {
+            ParagraphInItem(tag);
+            return;
+        }
         CloseIfNeeded();
         static constexpr uint8_t kTypes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};  // P, H1-H6, PRE, BLOCKQUOTE
         int code = tag.Code();
@@ -579,16 +638,49 @@ private:
         }
         ReadAlign(tag, "ALIGN", kBlockAligns, row_.Align);
         row_.ExtraAttributes = tag.OtherAttrs(code == tcLi ? "ALIGN,TYPE" : "ALIGN");
+        itemType_ = code == tcDd || code == tcLi ? row_.ParagraphType : 0;
         rows_.Push(row_);
         paraOpen_ = true;
         paraClosed_ = false;
+        paraStart_ = records_.Count();
     }
 
-    void ParagraphEnd(bool bodyEnd) {
+    // A P inside a DD or LI keeps its content in the item: at the item's
+    // start it adds nothing; after content it starts another paragraph of
+    // the item's type.
+    void ParagraphInItem(const TTag& tag) {
+        KeepId(tag);
+        if (paraOpen_ && !paraClosed_ && records_.Count() == paraStart_) return;
+        CloseIfNeeded();
+        row_.ParagraphType = itemType_;
+        row_.ExtraAttributes.clear();
+        rows_.Push(row_);
+        paraOpen_ = true;
+        paraClosed_ = false;
+        paraStart_ = records_.Count();
+    }
+
+    void ParagraphEnd(const TTag& tag) {
+        const int code = tag.Code();
+        if (code == tcPEnd && itemType_ != 0) {
+            // The end of a paragraph inside an item: what follows is still
+            // the item's.
+            if (paraOpen_) Close(1);
+            paraClosed_ = true;
+            row_.ParagraphType = itemType_;
+            return;
+        }
+        if (code == tcBodyEnd) {
+            while (!divs_.empty()) {
+                if (divs_.back() == TDiv::Raw) AddRawTag("</DIV>");
+                divs_.pop_back();
+            }
+        }
         if (paraOpen_) Close(1);
-        if (bodyEnd) {
+        if (code == tcBodyEnd) {
             if (TCbrd* last = LastOfKind(1)) static_cast<TCbrdReturn*>(last)->BreakKind = 0;
         }
+        if (code == tcDdEnd || code == tcDtEnd) itemType_ = 0;
         paraClosed_ = true;
         row_.ParagraphType = 1;
     }
@@ -603,6 +695,7 @@ private:
 
     void ListEnd() {
         if (!paraClosed_) Close(1);
+        itemType_ = 0;
         if (row_.ListLevel > 0) --row_.ListLevel;
         if (row_.ListLevel == 0) row_.ParagraphType = 20;
         paraClosed_ = true;
@@ -779,7 +872,14 @@ private:
     // ---- tables ----
 
     void Table(const TTag& tag) {
+        ReadCaption();
+        // After the end of a P or heading a table stands on its own, not
+        // inside a P (which a browser would close before it).
+        if (!paraOpen_ && row_.ParagraphType == 1) row_.ParagraphType = 20;
         OpenParagraph();
+        ++tables_;
+        itemTypes_.push_back(itemType_);
+        itemType_ = 0;
         auto table = std::make_unique<TCbrdTable>();
         tag.AttrLength("WIDTH", table->Width);
         if (tag.HasAttr("BORDER")) table->Border = 1;
@@ -797,7 +897,45 @@ private:
         skip_ = true;
     }
 
+    // A table's CAPTION has no place in the table model: its text and links
+    // become a centred paragraph just before the table.
+    //   <TABLE> <CAPTION>Table 1: <A HREF="x">sizes</A></CAPTION> <TR> ...
+    void ReadCaption() {
+        int at = index_ + 1;
+        while (at < tags_.Count() && IsBlankOrComment(*tags_.Items(at))) ++at;
+        if (at >= tags_.Count() || !IsNamed(*tags_.Items(at), "<CAPTION>")) return;
+        int end = at + 1;
+        while (end < tags_.Count() && !IsNamed(*tags_.Items(end), "</CAPTION>")) {
+            const int code = tags_.Items(end)->Code();
+            // Table structure before the end: not a caption this can lift out.
+            if (code == tcTable || code == tcTableEnd || code == tcTr || code == tcTd) return;
+            ++end;
+        }
+        if (end >= tags_.Count()) return;
+        CloseIfNeeded();
+        const TRowState saved = row_;
+        row_.Align = 4;
+        row_.ExtraAttributes.clear();
+        const int tableAt = index_;
+        for (index_ = at + 1; index_ < end; ++index_) Handle(*tags_.Items(index_));
+        index_ = tableAt;
+        if (paraOpen_) Close(1);
+        paraClosed_ = true;
+        row_ = saved;
+        captionEnd_ = end;
+    }
+
+    static bool IsBlankOrComment(const TTag& tag) {
+        if (tag.Code() == tcText) return tag.Text.find_first_not_of(' ') == std::string::npos;
+        return tag.IsRawBlock() && tag.Text.rfind("<!--", 0) == 0;
+    }
+
+    static bool IsNamed(const TTag& tag, std::string_view name) {
+        return tag.Code() == tcUnknown && SameAscii(tag.Text, name);
+    }
+
     void TableRow(const TTag& tag) {
+        CloseCellDivs();
         if (!noCellOpen_) Close(0);
         rowPrototype_ = TRowPrototype();
         ReadAlign(tag, "ALIGN", kCellAligns, rowPrototype_->Align);
@@ -810,6 +948,7 @@ private:
     }
 
     void CellEnd(bool rowEnd) {
+        CloseCellDivs();
         if (!noCellOpen_) Close(0);
         noCellOpen_ = true;
         paraClosed_ = true;
@@ -822,7 +961,9 @@ private:
     }
 
     void Cell(const TTag& tag) {
+        CloseCellDivs();
         if (!noCellOpen_) Close(0);
+        divs_.push_back(TDiv::Cell);
         skip_ = false;
         noCellOpen_ = false;
         paraOpen_ = false;
@@ -853,6 +994,12 @@ private:
     }
 
     void TableEnd() {
+        CloseCellDivs();
+        --tables_;
+        if (!itemTypes_.empty()) {
+            itemType_ = itemTypes_.back();
+            itemTypes_.pop_back();
+        }
         rowPrototype_.reset();
         paraOpen_ = true;
         paraClosed_ = false;
@@ -863,21 +1010,29 @@ private:
 
     // ---- links, styles, ruby ----
 
+    // An ID names a place like NAME does: an A with only an ID is a mark
+    // too (and a link as well when it has an HREF).
     void Anchor(const TTag& tag) {
         link_.Clear();
         link_.Url = tag.AttrText("HREF");
         link_.Target = tag.AttrText("TARGET");
         link_.LinkAccessKey = tag.AttrText("ACCESSKEY");
-        link_.LinkExtra = tag.OtherAttrs("HREF,TARGET,ACCESSKEY,NAME");
+        const std::string id = tag.AttrText("ID");
+        const std::string name = tag.AttrText("NAME");
+        link_.LinkExtra = tag.OtherAttrs(id.empty() ? "HREF,TARGET,ACCESSKEY,NAME" : "HREF,TARGET,ACCESSKEY,NAME,ID");
         if (!tag.HasAttr("NAME")) {
             link_.Url = tags_.ResolveBase(link_.Url);
             if (link_.Target.empty()) link_.Target = tags_.BaseTarget;
-            return;
+        } else {
+            OpenParagraph();
+            auto mark = std::make_unique<TCbrdMark>();
+            mark->Name = name;
+            Put(std::move(mark));
         }
-        OpenParagraph();
-        auto mark = std::make_unique<TCbrdMark>();
-        mark->Name = tag.AttrText("NAME");
-        Put(std::move(mark));
+        if (!id.empty() && id != name) {
+            pendingIds_.push_back(id);
+            OpenParagraph();
+        }
     }
 
     void CharacterStyle(const TTag& tag) {
@@ -976,12 +1131,19 @@ private:
 
     // ---- divisions and forms ----
 
+    // Every DIV is remembered, so that each /DIV ends the one it belongs to:
+    // a DIV kept as raw HTML gets its /DIV kept too, however they nest. Raw
+    // DIVs left open are closed where a browser would close them (the end
+    // of their cell, of a CENTER, of the body): the alignment DIVs the page
+    // writer puts around them would otherwise end them instead.
     void Division(const TTag& tag) {
         if (tag.Code() == tcDiv && !tag.OtherAttrs("ALIGN").empty()) {
-            rawDiv_ = true;
+            divs_.push_back(TDiv::Raw);
             AddRawTag(tag.RebuildText());
             return;
         }
+        divs_.push_back(tag.Code() == tcCenter ? TDiv::Center : TDiv::Align);
+        if (tag.Code() == tcCenter) KeepId(tag);
         CloseIfNeeded();
         if (tag.Code() == tcCenter) row_.Align = 4;
         else ReadAlign(tag, "ALIGN", kBlockAligns, row_.Align);
@@ -989,14 +1151,36 @@ private:
     }
 
     void DivisionEnd(const TTag& tag) {
-        if (tag.Code() == tcDivEnd && rawDiv_) {
-            rawDiv_ = false;
-            AddRawTag(tag.RebuildText());
-            return;
+        if (tag.Code() == tcDivEnd && !divs_.empty() && divs_.back() != TDiv::Cell) {
+            const TDiv div = divs_.back();
+            divs_.pop_back();
+            if (div == TDiv::Raw) {
+                AddRawTag(tag.RebuildText());
+                return;
+            }
+        } else if (tag.Code() == tcCenterEnd) {
+            CloseRawDivs(TDiv::Center);
         }
         if (!paraClosed_) Close(1);
         row_.Align = 0;
         paraClosed_ = true;
+    }
+
+    // Closes the raw DIVs open above the last `upTo` entry and takes that
+    // entry too; nothing when there is none.
+    void CloseRawDivs(TDiv upTo) {
+        if (std::find(divs_.begin(), divs_.end(), upTo) == divs_.end()) return;
+        while (!divs_.empty()) {
+            const TDiv div = divs_.back();
+            divs_.pop_back();
+            if (div == upTo) return;
+            if (div == TDiv::Raw) AddRawTag("</DIV>");
+        }
+    }
+
+    // Before a cell ends: its raw DIVs end with it.
+    void CloseCellDivs() {
+        if (!noCellOpen_) CloseRawDivs(TDiv::Cell);
     }
 
     void FormStart(const TTag& tag) {
@@ -1245,7 +1429,13 @@ private:
     uint8_t sectionAlign_ = 1;
     uint8_t sectionVAlign_ = 4;
     std::optional<TRowPrototype> rowPrototype_;
-    bool rawDiv_ = false;
+    std::vector<TDiv> divs_;       // open DIVs and CENTERs, and where cells began
+    uint8_t itemType_ = 0;         // type of the DD or LI content is in; 0 none
+    std::vector<uint8_t> itemTypes_;  // those of the cells' enclosing tables
+    int32_t paraStart_ = 0;        // record count when the paragraph opened
+    std::vector<std::string> pendingIds_;  // ids of tags that keep no attributes
+    int captionEnd_ = -1;          // last token of a caption read ahead
+    int tables_ = 0;               // tables open
     TCbrdEmbed* openObject_ = nullptr;
     TCbrdApplet* openApplet_ = nullptr;
     int lastObjectEnd_ = -1;

@@ -1,6 +1,7 @@
 #include "html/tag_text.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <list>
 #include <optional>
@@ -108,6 +109,8 @@ void SplitAtMarkers(std::vector<std::string>& lines) {
     lines = std::move(out);
 }
 
+bool StartsTag(std::string_view text, size_t at);
+
 // The tidy state carried from one body line to the next.
 struct TTidyState {
     bool inTag = false;
@@ -117,12 +120,26 @@ struct TTidyState {
         inTag = false;
         last = 0;
     }
-    // The last "<" or ">" decides whether the line ends inside a tag.
+    // The last "<" that starts a tag, or ">", decides whether the line ends
+    // inside a tag.
     void Follow(std::string_view line) {
         size_t at = line.find_last_of("<>");
+        while (at != std::string_view::npos && line[at] == '<' && !StartsTag(line, at)) {
+            at = at == 0 ? std::string_view::npos : line.find_last_of("<>", at - 1);
+        }
         if (at != std::string_view::npos) inTag = line[at] == '<';
     }
 };
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Tags, end tags, comments and declarations; any other "<" is text
+// ("x <= 10", "I <3 you", "if (a < b)").
+bool StartsTag(std::string_view text, size_t at) {
+    if (at + 1 >= text.size()) return false;
+    const char next = text[at + 1];
+    return IsAsciiLetter(next) || next == '/' || next == '!' || next == '?';
+}
 
 bool OnlySpaces(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
 
@@ -229,8 +246,74 @@ void SplitMarkedLines(std::vector<std::string>& lines, int codePage) {
     lines = std::move(out);
 }
 
+namespace {
+
+// Tags inside running text: a line break beside them is still a space
+// between words. Any other tag ends the text before it.
+bool IsInlineTag(std::string_view tag) {
+    static constexpr std::string_view kInline[] = {
+        "A",     "ABBR", "ACRONYM", "B",    "BDO",    "BIG",    "BLINK", "BUTTON", "CITE", "CODE", "DFN",
+        "EM",    "FONT", "I",       "IMG",  "INPUT",  "KBD",    "LABEL", "NOBR",   "Q",    "RB",   "RP",
+        "RT",    "RUBY", "S",       "SAMP", "SELECT", "SMALL",  "SPAN",  "STRIKE", "STRONG", "SUB", "SUP",
+        "TT",    "U",    "VAR",
+    };
+    size_t start = tag.size() > 1 && tag[1] == '/' ? 2 : 1;
+    size_t end = start;
+    while (end < tag.size() && IsAsciiLetter(tag[end])) ++end;
+    const std::string_view name = tag.substr(start, end - start);
+    for (std::string_view known : kInline) {
+        if (known.size() == name.size() && StartsWithNoCase(name, known)) return true;
+    }
+    return false;
+}
+
+// The inline tags the record builder reads as decoration, links or
+// objects. Others (SPAN, CODE ...) it keeps as raw HTML, and raw HTML in a
+// row is written back joined by line ends: a line end between such a tag
+// and the next tag is not read as a space, or each reading would add one.
+bool IsModelledInlineTag(std::string_view tag) {
+    static constexpr std::string_view kModelled[] = {
+        "A", "B", "BLINK", "EM", "FONT", "I", "IMG", "INPUT", "NOBR", "RUBY", "S", "SELECT", "STRONG", "SUB",
+        "SUP", "TT", "U",
+    };
+    size_t start = tag.size() > 1 && tag[1] == '/' ? 2 : 1;
+    size_t end = start;
+    while (end < tag.size() && IsAsciiLetter(tag[end])) ++end;
+    const std::string_view name = tag.substr(start, end - start);
+    for (std::string_view known : kModelled) {
+        if (known.size() == name.size() && StartsWithNoCase(name, known)) return true;
+    }
+    return false;
+}
+
+// What the last character of a text run is, for the line break after it:
+// a single-byte letter, digit or sign wants a space; a double-byte
+// character or half-width kana does not (Japanese lines join directly).
+enum class TTextEnd { None, Single, Wide };
+
+bool IsSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+TTextEnd TextEndOf(std::string_view text) {
+    if (text.empty()) return TTextEnd::None;
+    const auto last = static_cast<unsigned char>(text.back());
+    if (last == ' ') return TTextEnd::None;
+    if (last >= 0x80) return TTextEnd::Wide;
+    if (last < 0x40) return TTextEnd::Single;
+    // 0x40-0x7E may be the trail byte of a double-byte character: it is
+    // when an odd number of lead-range bytes stands before it.
+    size_t leads = 0;
+    for (size_t i = text.size() - 1; i > 0 && IsSjisLead(static_cast<unsigned char>(text[i - 1])); --i) ++leads;
+    return leads % 2 == 1 ? TTextEnd::Wide : TTextEnd::Single;
+}
+
+}  // namespace
+
 // The lines are read as one text joined by CR, a line at a time: no marker
 // holds a CR, so none is split by the joins.
+//
+// A tag starts at "<" followed by a letter, "/", "!" or "?" and ends at
+// the first ">" outside a quoted attribute value; any other "<" is text
+// and goes on as "&lt;", so that the token is never read as a tag.
 std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
     struct TMarker {
         std::string_view text;
@@ -241,11 +324,26 @@ std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
 
     std::vector<std::string> tokens;
     std::string cur;
-    int tagDepth = 0, rawDepth = 0;
+    bool inTag = false;
+    char quote = 0;            // the quote of the attribute value being read
+    bool valueNext = false;    // "=" seen: a quote now opens a value
+    int rawDepth = 0;
     bool inPre = false, inTextarea = false;
+    TTextEnd lastText = TTextEnd::None;  // end of the text before the current tag
+    bool lastTagModelled = false;        // the tag before is one the builder models
+    bool pendingBreak = false;           // a line break after a tag, space or not
+    bool breakSpace = false;             // cur ends with a space a line break made
+    size_t breakSpaceToken = SIZE_MAX;   // the emitted text token that does
     auto emit = [&] {
-        if (!cur.empty()) tokens.push_back(std::move(cur));
+        if (cur.empty()) return;
+        const bool text = cur.front() != '<';
+        if (text) {
+            lastText = TextEndOf(cur);
+            breakSpaceToken = breakSpace ? tokens.size() : SIZE_MAX;
+        }
+        tokens.push_back(std::move(cur));
         cur.clear();
+        breakSpace = false;
     };
     auto dropBreakBefore = [&] {
         if (tokens.size() >= 2 && StartsWithNoCase(tokens[tokens.size() - 2], "<BR>") &&
@@ -256,6 +354,20 @@ std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
     auto separate = [&] {  // CR or tab inside a tag
         if (!cur.empty() && cur.back() != '=' && cur.back() != ' ') cur += ' ';
     };
+    // A tag other than an inline one ends the running text: a space a line
+    // break left just before it goes.
+    auto endText = [&] {
+        const std::string& tag = tokens.back();
+        lastTagModelled = IsModelledInlineTag(tag);
+        if (IsInlineTag(tag)) return;
+        lastText = TTextEnd::None;
+        if (tokens.size() >= 2 && breakSpaceToken == tokens.size() - 2) {
+            std::string& text = tokens[breakSpaceToken];
+            text.pop_back();
+            if (text.empty()) tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(breakSpaceToken));
+        }
+        breakSpaceToken = SIZE_MAX;
+    };
 
     bool skipBreak = false;  // a PRE or TEXTAREA tag ended its line
     auto lineBreak = [&] {   // the CR between two lines
@@ -263,12 +375,31 @@ std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
             skipBreak = false;
         } else if (rawDepth > 0) {
             cur += "\r\n";
-        } else if (tagDepth > 0) {
+        } else if (inTag) {
             separate();
         } else if (inPre || inTextarea) {
             emit();
             if (inPre) tokens.emplace_back("<BR>");
+        } else {
+            // Between words of single-byte text a line break is a space;
+            // between Japanese characters it joins the lines.
+            if (!cur.empty()) {
+                if (TextEndOf(cur) == TTextEnd::Single) {
+                    cur += ' ';
+                    breakSpace = true;
+                }
+            } else if (lastText == TTextEnd::Single) {
+                pendingBreak = true;  // decided by what the next line starts with
+            }
         }
+    };
+    // After a tag: a space before text; before another tag only when the
+    // one before is modelled (see IsModelledInlineTag).
+    auto settleBreak = [&](bool tagFollows) {
+        pendingBreak = false;
+        if (tagFollows && !lastTagModelled) return;
+        cur += ' ';
+        breakSpace = true;
     };
 
     for (size_t line = 0; line < lines.size(); ++line) {
@@ -277,10 +408,24 @@ std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
         const size_t n = text.size();
         for (size_t i = 0; i < n;) {
             char c = text[i];
-            if (c == '<' || c == '-') {
+            if (quote != 0) {
+                // A quoted value runs to its closing quote, ">" and "<" included.
+                const void* close = std::memchr(text.data() + i, quote, n - i);
+                const size_t end = close ? static_cast<size_t>(static_cast<const char*>(close) - text.data()) + 1 : n;
+                for (size_t k = i; k < end; ++k) {
+                    if (text[k] == '\t') separate();
+                    else cur += text[k];
+                }
+                if (close) quote = 0;
+                i = end;
+                continue;
+            }
+            if (pendingBreak && c != ' ') settleBreak(c == '<' && StartsTag(text, i));
+            if ((c == '<' && !inTag) || (c == '-' && rawDepth > 0) || (c == '<' && rawDepth > 0)) {
                 const TMarker* hit = nullptr;
                 for (const TMarker& m : kRawMarkers) {
-                    if (m.text[0] == c && MatchNoCase(text, i, m.text)) {
+                    if (m.text[0] == c && (m.opens || rawDepth > 0) &&
+                        MatchNoCase(text, i, m.text)) {
                         hit = &m;
                         break;
                     }
@@ -292,10 +437,13 @@ std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
                     i += hit->text.size();
                     continue;
                 }
-                if (hit) {
-                    if (rawDepth > 0) --rawDepth;
+                if (hit && rawDepth > 0) {
+                    --rawDepth;
                     cur += hit->text;
-                    if (rawDepth == 0) emit();
+                    if (rawDepth == 0) {
+                        emit();
+                        lastText = TTextEnd::None;
+                    }
                     i += hit->text.size();
                     continue;
                 }
@@ -306,7 +454,7 @@ std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
                 ++i;
                 continue;
             }
-            if (!IsSpecial(c)) {
+            if (!IsSpecial(c) && !(inTag && (c == '"' || c == '\'' || c == '='))) {
                 // A text token starts: room up to the next tag at once, rather
                 // than regrowing a long paragraph a piece at a time.
                 if (cur.empty()) {
@@ -316,26 +464,53 @@ std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
                 }
                 // A run of plain characters goes in at once.
                 size_t end = i + 1;
-                while (end < n && !IsSpecial(text[end])) ++end;
+                while (end < n && !IsSpecial(text[end]) && !(inTag && (text[end] == '"' || text[end] == '\'' ||
+                                                                     text[end] == '='))) {
+                    ++end;
+                }
                 cur.append(text, i, end - i);
+                breakSpace = false;
+                valueNext = false;
                 i = end;
                 continue;
             }
             ++i;
             switch (c) {
                 case '<':
-                    if (tagDepth == 0) emit();
-                    cur += '<';
-                    ++tagDepth;
+                    if (inTag) {
+                        cur += '<';
+                        valueNext = false;
+                    } else if (StartsTag(text, i - 1)) {
+                        emit();
+                        cur += '<';
+                        inTag = true;
+                        valueNext = false;
+                    } else {
+                        cur += "&lt;";
+                        breakSpace = false;
+                    }
+                    break;
+                case '=':
+                    cur += '=';
+                    valueNext = true;
+                    break;
+                case '"':
+                case '\'':
+                    cur += c;
+                    if (valueNext) quote = c;
+                    valueNext = false;
                     break;
                 case '>': {
-                    if (tagDepth == 0) {
+                    if (!inTag) {
                         cur += '>';
+                        breakSpace = false;
                         break;
                     }
-                    if (--tagDepth > 0) break;
+                    inTag = false;
+                    valueNext = false;
                     cur += '>';
                     emit();
+                    endText();
                     const std::string& tag = tokens.back();
                     if (!inTextarea && StartsWithNoCase(tag, "<PRE")) {
                         if (i < n && text[i] == '\r') ++i;
@@ -355,7 +530,7 @@ std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
                     break;
                 }
                 case '\r':
-                    if (tagDepth > 0) {
+                    if (inTag) {
                         separate();
                     } else if (inPre || inTextarea) {
                         emit();
@@ -366,11 +541,12 @@ std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
                     if (inPre || inTextarea || cur.empty() || cur.back() != ' ') cur += ' ';
                     break;
                 case '\t':
-                    if (tagDepth > 0) separate();
+                    if (inTag) separate();
                     else if (inPre || inTextarea) cur.append(8, ' ');
                     break;
                 default:
                     cur += c;
+                    breakSpace = false;
             }
         }
     }

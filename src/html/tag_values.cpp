@@ -1,29 +1,17 @@
 #include "html/tag_values.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
 
 #include "common/codepage.h"
+#include "html/char_refs.h"
 #include "html/tags.h"
 
 namespace html {
 
 namespace {
-
-struct TEntity {
-    std::string_view name;
-    std::string_view text;  // CP932
-};
-
-// Named in the order the old pages needed them; "&yen;" is the single byte
-// 0x5C (the yen sign of Shift_JIS) and "&copy;" the single byte 0xA9.
-constexpr TEntity kEntities[] = {
-    {"&plusmn;", "\x81\x7D"}, {"&lt;", "<"},  {"&#60;", "<"},  {"&gt;", ">"},  {"&#62;", ">"},
-    {"&divide;", "\x81\x80"}, {"&times;", "\x81\x7E"}, {"&pound;", "\x81\x92"}, {"&cent;", "\x81\x91"},
-    {"&yen;", "\x5C"},        {"&amp;", "&"}, {"&#38;", "&"},  {"&deg;", "\x81\x8B"}, {"&sect;", "\x81\x98"},
-    {"&para;", "\x81\xF7"},   {"&quot;", "\""}, {"&#34;", "\""}, {"&nbsp;", " "}, {"&copy;", "\xA9"},
-};
 
 struct TNamedColor {
     const char* name;
@@ -97,17 +85,6 @@ int32_t SwapRedBlue(int32_t rgb) {
 
 }  // namespace
 
-bool MatchEntity(std::string_view text, size_t at, size_t& length, std::string_view& replacement) {
-    for (const TEntity& entity : kEntities) {
-        if (text.compare(at, entity.name.size(), entity.name) == 0) {
-            length = entity.name.size();
-            replacement = entity.text;
-            return true;
-        }
-    }
-    return false;
-}
-
 std::string DecodeEntities(std::string_view text) {
     size_t amp = text.find('&');
     if (amp == std::string_view::npos) return std::string(text);
@@ -116,21 +93,18 @@ std::string DecodeEntities(std::string_view text) {
     size_t pos = 0;
     while (amp != std::string_view::npos) {
         out.append(text.substr(pos, amp - pos));
-        pos = amp;
-        const TEntity* match = nullptr;
-        for (const TEntity& entity : kEntities) {
-            if (text.compare(amp, entity.name.size(), entity.name) == 0) {
-                match = &entity;
-                break;
-            }
-        }
-        if (match) {
-            out.append(match->text);
-            pos = amp + match->name.size();
+        const TCharRef ref = ReadCharRef(text, amp);
+        const uint16_t code = Cp932OfRef(ref);
+        if (code > 0xFF) {
+            out += static_cast<char>(code >> 8);
+            out += static_cast<char>(code & 0xFF);
+        } else if (code != 0) {
+            out += static_cast<char>(code);
         } else {
-            out.push_back('&');
-            pos = amp + 1;
+            // Not a reference, or one CP932 cannot hold: kept as written.
+            out.append(text.substr(amp, std::max<size_t>(ref.length, 1)));
         }
+        pos = amp + std::max<size_t>(ref.length, 1);
         amp = text.find('&', pos);
     }
     out.append(text.substr(pos));

@@ -10,13 +10,11 @@ namespace html {
 
 class TTag;
 
-// The named and numeric entities of the table replaced in one pass from
-// left to right; a replacement is never read again, so "&amp;quot;" gives
-// the text "&quot;".
+// Character references replaced in one pass from left to right by the
+// CP932 characters they name; a replacement is never read again, so
+// "&amp;quot;" gives the text "&quot;". A reference to a character CP932
+// lacks stays as written.
 std::string DecodeEntities(std::string_view text);
-// The named entity of the table at text[at] (which is "&"): its length and
-// its CP932 replacement. False when none matches.
-bool MatchEntity(std::string_view text, size_t at, size_t& length, std::string_view& replacement);
 
 // A colour value: one of the 140 colour names, or "#RRGGBB" / "RRGGBB" in
 // hexadecimal, in the editor's form 0x00BBGGRR (24 bits). Empty or

@@ -8,6 +8,7 @@
 #include "common/errors.h"
 #include "common/fileutil.h"
 #include "common/format.h"
+#include "html/char_refs.h"
 #include "html/page_encoding.h"
 #include "html/tag_text.h"
 #include "html/tag_values.h"
@@ -245,6 +246,7 @@ void TTagList::LoadFromFile(const std::string& path) {
 void TTagList::LoadFromBytes(std::string_view bytes, bool plainText) {
     TPageText text = ReadPageText(bytes);
     Substituted = text.substituted;
+    DetectedCharset = text.detected;
     std::vector<std::string> lines = SplitTextLines(text.asIs ? bytes : std::string_view(text.sjis));
     text.sjis.clear();
     text.sjis.shrink_to_fit();
@@ -289,12 +291,10 @@ uint16_t TTagList::NextChar(std::string_view text, size_t& pos) const {
     if (pos >= text.size()) return 0;
     unsigned char c = static_cast<unsigned char>(text[pos]);
     if (c == '&' && pos + 2 < text.size() && text[pos + 1] == '#') {
-        size_t semi = text.find(';', pos + 2);
-        int32_t number = 0;
-        if (semi != std::string_view::npos && ParseCount(text.substr(pos + 2, semi - pos - 2), number) &&
-            number >= 1 && number <= 0xFFFF) {
-            pos = semi + 1;
-            return static_cast<uint16_t>(number);
+        const TCharRef ref = ReadCharRef(text, pos);
+        if (const uint16_t code = Cp932OfRef(ref)) {
+            pos += ref.length;
+            return code;
         }
     }
     int codePage = CodePage != 0 ? CodePage : common::kDefaultCodePage;

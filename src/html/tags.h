@@ -87,6 +87,7 @@ public:
     std::string BaseHref;    // HREF of the page's BASE
     std::string BaseTarget;  // TARGET of the page's BASE
     int Substituted = 0;     // characters the encoding conversion replaced
+    std::string DetectedCharset;  // the page's encoding when it declared none ("UTF-8")
 
     // Called with the percentage after each token, and 0 at the end.
     std::function<void(int percent)> Progress;
@@ -108,7 +109,9 @@ public:
     // The address with BASE HREF in front, unless it is absolute.
     std::string ResolveBase(const std::string& address) const;
     // The character at `pos` as one code (lead byte high), advancing `pos`;
-    // "&#NNN;" within 1-65535 gives NNN.
+    // a numeric reference gives the CP932 code of its Unicode character (an
+    // i-mode pictogram's number is its code); one CP932 lacks is read as
+    // its "&".
     uint16_t NextChar(std::string_view text, size_t& pos) const;
 
 private:

@@ -162,7 +162,7 @@ TItem* TItemFactory::TakeFile(TItem* target, const std::string& baseDir, const s
         return existing;
     }
 
-    if (kind == TItemKind::Page && common::FileSize(fileName) > kLargePageBytes) {
+    if (kind == TItemKind::Page && !options_.largeFilesAsPages && common::FileSize(fileName) > kLargePageBytes) {
         TAnswer reply = platform::Services().questions->Ask(
             common::Format(msg::kLargePageQuestion, {fileBase}), "", TButtons::YesNo, TIcon::Question, TAnswer::Yes);
         if (reply == TAnswer::Yes) kind = TItemKind::File;

@@ -10,6 +10,9 @@ struct TProjectOptions {
     int pageExt = 1;      // "PageExt": 0 none, 1 ".html", 2 ".htm"
     int treeMode = 0;     // "TreeMode": labels of dialog trees
     int defComment = 1;   // "DefComment": 0 none, 1 file name, 2 without extension
+    // HTML files over 200 KB become pages without the question that offers
+    // to take them as file items.
+    bool largeFilesAsPages = false;
     // Where the uncompressed body is written while saving; empty means the
     // process's private temporary folder (the body holds FTP passwords).
     std::string scratchFolder;

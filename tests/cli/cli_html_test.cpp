@@ -86,4 +86,24 @@ TEST_F(CliHtml, WritesInThePagesCharsetWithTheSettingsLineEnds) {
     EXPECT_EQ(lf.out, expected);
 }
 
+// A big page is a file item unless asked for as a page; then html prints it.
+TEST(CliHtmlLarge, ImportAsPagesTakesBigFilesAsPages) {
+    TempDir dir;
+    std::string page = "<HTML><BODY>";
+    while (page.size() < 210 * 1024) page += "<P>A line of a long manual page.</P>\n";
+    page += "<P>last</P></BODY></HTML>";
+    const std::string file = dir.write("big/manual.html", page);
+
+    const std::string asFile = dir.file("file.pgj");
+    ASSERT_EQ(RunHtmlCli({"import", asFile, file}).exitCode, 0);
+    EXPECT_NE(RunHtmlCli({"html", asFile, "manual.html"}).exitCode, 0);
+
+    const std::string asPage = dir.file("page.pgj");
+    const TRun imported = RunHtmlCli({"import", asPage, file, "--as-pages"});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    const TRun html = RunHtmlCli({"html", asPage, "manual.html"});
+    ASSERT_EQ(html.exitCode, 0) << html.err;
+    EXPECT_NE(html.out.find("<P>last</P>"), std::string::npos);
+}
+
 }  // namespace

@@ -153,3 +153,29 @@ TEST_F(CliOutput, FailuresExitNonZeroWithTheirText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A project imported from a folder has a home without an output folder;
+// --folder gives it one, kept for the next run.
+TEST(CliOutputFolder, SetsTheHomesOutputFolder) {
+    testing_support::TempDir dir;
+    dir.write("site/index.html", "<HTML><BODY><P>hello</P></BODY></HTML>");
+    const std::string project = dir.file("site.pgj");
+    ASSERT_EQ(RunCli({"import", project, dir.file("site/index.html")}).exitCode, 0);
+
+    const TCliRun without = RunCli({"output", project, "site"});
+    EXPECT_NE(without.exitCode, 0);
+
+    const std::string out = dir.file("published");
+    fs::create_directories(out);
+    const TCliRun with = RunCli({"output", project, "site", "--folder", out});
+    ASSERT_EQ(with.exitCode, 0) << with.err;
+    EXPECT_NE(ReadAll(out + "/index.html").find("hello"), std::string::npos);
+    fs::remove(out + "/index.html");
+    const TCliRun again = RunCli({"output", project, "site"});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(RunCli({"output", project, "site", "--folder"}).exitCode, 2);
+}
+
+}  // namespace

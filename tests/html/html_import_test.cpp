@@ -232,7 +232,11 @@ TEST_F(ImportTest, PagesInEveryEncodingAndTextFiles) {
         EXPECT_EQ(page->GetComment(), Sjis("表示テスト")) << name;
         auto body = Body(page);
         std::string text = Summary(*body);
-        EXPECT_EQ(text.substr(0, text.find("{R")), "{H}表示とソフト～波") << name;
+        // The UTF-8 pages hold U+301C, which CP932 lacks (its wave dash
+        // reads as U+FF5E): kept as a reference.
+        const bool unicode = std::string(name).find("utf8") != std::string::npos;
+        EXPECT_EQ(text.substr(0, text.find("{R")), unicode ? "{H}表示とソフト{tag:&#x301C;}波" : "{H}表示とソフト～波")
+            << name;
     }
     TItem* notes = Named(factory, "notes.txt");
     ASSERT_NE(notes, nullptr);

@@ -43,8 +43,17 @@ const TTokenCase kTokenCases[] = {
     {"text file lines end in BR", "a\r\nb\r\n", {"<HTML>", "<BODY>", "a", "<BR>", "b", "</BODY>", "</HTML>"}, true},
     {"a < in a text file still starts a tag", "x<b>y", {"<HTML>", "<BODY>", "x", "<b>", "y", "</BODY>", "</HTML>"},
      true},
-    {"paragraph lines join without separator", "<BODY>\r\n<p>one\r\ntwo</p>\r\n</BODY>",
-     {"<BODY>", "<p>", "onetwo", "</p>", "</BODY>"}},
+    {"a line break between single-byte words is a space", "<BODY>\r\n<p>one\r\ntwo</p>\r\n</BODY>",
+     {"<BODY>", "<p>", "one two", "</p>", "</BODY>"}},
+    {"Japanese lines join without separator", "<BODY>\r\n<p>日本\r\n語\r\n表\r\nx</p>\r\n</BODY>",
+     {"<BODY>", "<p>", "日本語表x", "</p>", "</BODY>"}},
+    {"a line break beside an inline tag is a space, before a block tag none",
+     "<BODY>see\r\n<a href=x>this</a>\r\nnow\r\n<p>end\r\n</p></BODY>",
+     {"<BODY>", "see ", "<a>", "this", "</a>", " now", "<p>", "end", "</p>", "</BODY>"}},
+    {"a < that starts no tag is text", "<BODY><p>x <= 10</p>I <3 you<</BODY>",
+     {"<BODY>", "<p>", "x &lt;= 10", "</p>", "I &lt;3 you&lt;", "</BODY>"}},
+    {"> inside a quoted value does not end the tag", "<BODY><img alt=\"a>b\" title='A > B' class=x\">z</BODY>",
+     {"<BODY>", "<img>", "z", "</BODY>"}},
     {"lines in PRE become BR tokens", "<BODY>\r\n<PRE>\r\none\r\ntwo\r\n</PRE>\r\n</BODY>",
      {"<BODY>", "<PRE>", "one", "<BR>", "two", "</PRE>", "</BODY>"}},
     {"line breaks around PRE content vanish", "<PRE>\r\nx\r\n</PRE>", {"<PRE>", "x", "</PRE>"}},
@@ -57,11 +66,11 @@ const TTokenCase kTokenCases[] = {
     {"a tab in PRE is eight spaces", "<PRE>a\tb</PRE>", {"<PRE>", "a        b", "</PRE>"}},
     {"textarea lines are tokens of their own", "<TEXTAREA>\r\nl1\r\nl2\r\n</TEXTAREA>",
      {"<TEXTAREA>", "l1", "l2", "</TEXTAREA>"}},
-    {"body text lines keep no leading space before a tag", "<BODY>\r\nx\r\n <B>y</B>\r\n</BODY>",
-     {"<BODY>", "x", "<B>", "y", "</B>", "</BODY>"}},
+    {"body text lines keep no leading space before a tag: the line break is the one space",
+     "<BODY>\r\nx\r\n <B>y</B>\r\n</BODY>", {"<BODY>", "x ", "<B>", "y", "</B>", "</BODY>"}},
     {"BODY tags get lines of their own", "<HTML><BODY bgcolor=red>text</BODY></HTML>",
      {"<HTML>", "<BODY>", "text", "</BODY>", "</HTML>"}},
-    {"a < inside a tag nests and loses its >", "<A TITLE=a<b>>x", {"<A>", "x"}},
+    {"a < inside a tag is part of it; the first > ends it", "<A TITLE=a<b>>x", {"<A>", ">x"}},
     {"a > outside tags is text", "<BODY>a>b</BODY>", {"<BODY>", "a>b", "</BODY>"}},
     {"double-byte text with 0x5C trail bytes", "<BODY>表示<B>ソ</B></BODY>",
      {"<BODY>", "表示", "<B>", "ソ", "</B>", "</BODY>"}},
@@ -233,26 +242,28 @@ TEST(Entities, OneLeftToRightPass) {
         {"&amp;quot;", "&quot;"},  // a replacement is not read again
         {"&amp;amp;", "&amp;"},
         {"&AMP;", "&AMP;"},        // names are case-sensitive
-        {"&yen;&copy;", "\x5C\xA9"},
-        {"&plusmn;&times;", "\x81\x7D\x81\x7E"},
-        {"&nbsp;&#34;&#38;", " \"&"},
+        {"&yen;&copy;&eacute;", "&yen;&copy;&eacute;"},  // CP932 lacks them: kept
+        {"&plusmn;&times;&#x3042;&#12354;", "\x81\x7D\x81\x7E\x82\xA0\x82\xA0"},
+        {"&nbsp;&#34;&#38;", "&nbsp;\"&"},
         {"& alone &", "& alone &"},
         {"&unknown;", "&unknown;"},
     };
     for (const auto& c : cases) EXPECT_EQ(DecodeEntities(c.text), c.decoded) << c.text;
 }
 
-TEST(Entities, NumericReferencesReadAsCodes) {
+TEST(Entities, NumericReferencesReadAsUnicode) {
     TTagList list;
     struct {
         const char* text;
         std::vector<uint16_t> codes;
     } cases[] = {
         {"&#65;", {'A'}},
-        {"&#x41;", {'&', '#', 'x', '4', '1', ';'}},
+        {"&#x41;&#X41;", {'A', 'A'}},
+        {"&#12354;&#x3042;", {0x82A0, 0x82A0}},  // あ
+        {"&#63647;&#63996;", {0xF89F, 0xF9FC}},  // i-mode pictograms are named by their code
+        {"&#233;", {'&', '#', '2', '3', '3', ';'}},  // CP932 lacks é: the builder keeps the reference
         {"&#0;", {'&', '#', '0', ';'}},
-        {"&#65535;", {0xFFFF}},
-        {"&#65536;", {'&', '#', '6', '5', '5', '3', '6', ';'}},
+        {"&#65535;", {'&', '#', '6', '5', '5', '3', '5', ';'}},
         {"&#99999999999;a", {'&', '#', '9', '9', '9', '9', '9', '9', '9', '9', '9', '9', '9', ';', 'a'}},
         {"&#12", {'&', '#', '1', '2'}},
         {"\x95\x5C\x83\x5C", {0x955C, 0x835C}},
@@ -370,8 +381,12 @@ TEST_P(EncodingTable, ReadsToShiftJis) {
     for (int i = 0; i < list.Count(); ++i) {
         if (list.Items(i)->Code() == tcText) texts.push_back(list.Items(i)->Text);
     }
+    // The UTF-8 pages hold the wave dash as U+301C, which CP932 has no
+    // exact form for (its 0x8160 reads as U+FF5E): it stays a reference.
+    const bool unicode = std::string(c.file).find("utf8") != std::string::npos;
     std::vector<std::string> expected = {"\x95\x5C\x8E\xA6\x83\x65\x83\x58\x83\x67",  // 表示テスト
-                                         "\x95\x5C\x8E\xA6\x82\xC6\x83\x5C\x83\x74\x83\x67\x81\x60\x94\x67"};
+                                         std::string("\x95\x5C\x8E\xA6\x82\xC6\x83\x5C\x83\x74\x83\x67") +
+                                             (unicode ? "&#x301C;" : "\x81\x60") + "\x94\x67"};
     if (c.withSpecials) expected.push_back("\x87\x40\x87\x8A\xB6\xDE\xB7\xDE");  // ①㈱ｶﾞｷﾞ
     EXPECT_EQ(texts, expected) << c.file;
 }
@@ -392,18 +407,39 @@ TEST(Encodings, JisWithHalfWidthKanaAndRow13) {
     EXPECT_EQ(text, "\x87\x40\xB6\xDE\xB7\xDE");
 }
 
-TEST(Encodings, UnconvertibleCharactersAreCountedAndTheRestKept) {
+TEST(Encodings, CharactersShiftJisLacksBecomeReferencesAndBrokenBytesAreCounted) {
     testing_support::TempDir dir;
-    // U+00E9 has no CP932 form; the line goes on after it.
+    // U+00E9 has no CP932 form, nor U+301C (CP932's wave dash reads as
+    // U+FF5E) or U+00A5 (its 0x5C is the backslash); 0xFF is no UTF-8.
     std::string path = dir.write("p.html",
                                  "<META HTTP-EQUIV=Content-Type CONTENT=\"text/html; charset=utf-8\">"
-                                 "<BODY>caf\xC3\xA9 au lait \xC3\xA9t\xC3\xA9</BODY>");
+                                 "<BODY>caf\xC3\xA9 \xE3\x80\x9C\xEF\xBD\x9E\xC2\xA5\xFF\xF0\x9F\x98\x80</BODY>");
     TTagList list;
     list.LoadFromFile(path);
-    EXPECT_EQ(list.Substituted, 3);
+    EXPECT_EQ(list.Substituted, 1);
     ASSERT_EQ(list.Count(), 4);
-    EXPECT_EQ(list.Items(2)->Text.substr(0, 3), "caf");
-    EXPECT_EQ(common::SjisToUtf8(list.Items(2)->Text), "caf? au lait ?t?");
+    EXPECT_EQ(list.Items(2)->Text, "caf&#xE9; &#x301C;\x81\x60&#xA5;&#xFFFD;&#x1F600;");
+}
+
+TEST(Encodings, UndeclaredUtf8AndJisAreRecognised) {
+    TTagList utf8;
+    utf8.LoadFromBytes("<BODY>\xE8\xA1\xA8</BODY>", false);  // 表
+    ASSERT_EQ(utf8.Count(), 3);
+    EXPECT_EQ(utf8.Items(1)->Text, "\x95\x5C");
+    EXPECT_EQ(utf8.DetectedCharset, "UTF-8");
+
+    TTagList jis;
+    jis.LoadFromBytes("<BODY>\x1B$BI=\x1B(B</BODY>", false);
+    ASSERT_EQ(jis.Count(), 3);
+    EXPECT_EQ(jis.Items(1)->Text, "\x95\x5C");
+    EXPECT_EQ(jis.DetectedCharset, "ISO-2022-JP");
+
+    // Half-width kana as CP932 bytes happen to be valid UTF-8 only by
+    // chance with ASCII around; a page of Japanese CP932 text is not.
+    TTagList sjis;
+    sjis.LoadFromBytes("<BODY>\x95\x5C\x8E\xA6</BODY>", false);
+    EXPECT_EQ(sjis.Items(1)->Text, "\x95\x5C\x8E\xA6");
+    EXPECT_EQ(sjis.DetectedCharset, "");
 }
 
 TEST(Encodings, UndeclaredBytesStayAsTheyAre) {
@@ -424,7 +460,7 @@ TEST(Files, TextFilesAndMissingFiles) {
     EXPECT_EQ(list.Items(-1), nullptr);
     list.LoadFromFile(dir.write("page.SHTML", "a\nb"));
     EXPECT_EQ(list.Count(), 1);
-    EXPECT_EQ(list.Items(0)->Text, "ab");
+    EXPECT_EQ(list.Items(0)->Text, "a b");
     EXPECT_THROW(list.LoadFromFile(dir.file("missing.html")), std::exception);
 }
 

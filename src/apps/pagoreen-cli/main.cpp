@@ -33,6 +33,8 @@ const char* kUsage =
     "                       take files and folders into the project below its\n"
     "                       first home, as a drop on the file list, and save it;\n"
     "                       a missing project is created with one home\n"
+    "       --as-pages      HTML files over 200 KB become pages too (without it\n"
+    "                       they become file items, the safe answer)\n"
     "  html PROJECT.pgj PAGE\n"
     "                       print the page's HTML as its output file holds it;\n"
     "                       PAGE is the item id, the address below its home,\n"
@@ -42,6 +44,8 @@ const char* kUsage =
     "                       folder and its profile into the uploader's\n"
     "                       settings file (the uploader is not started);\n"
     "                       HOME is the home's id or name\n"
+    "       --folder DIR    first make DIR the home's output folder (kept in\n"
+    "                       the project)\n"
     "  --version            print the version\n"
     "  --help               this text\n";
 
@@ -176,7 +180,13 @@ project::TItem* NewHomeFor(project::TItemFactory& factory, const std::string& pr
     return home;
 }
 
-int RunImport(const TArgs& args) {
+int RunImport(const TArgs& allArgs) {
+    TArgs args;
+    bool asPages = false;
+    for (const std::string& arg : allArgs) {
+        if (arg == "--as-pages") asPages = true;
+        else args.push_back(arg);
+    }
     if (args.size() < 2) {
         std::fputs(kUsage, stderr);
         return 2;
@@ -197,6 +207,7 @@ int RunImport(const TArgs& args) {
     factory.SetProjectFile(projectPath);
     project::TItem* home = FirstHome(factory);
     if (!home) home = NewHomeFor(factory, projectPath);
+    factory.Options().largeFilesAsPages = asPages;
 
     html::THtmlImporter importer(factory);
     html::TDropResult result = importer.TakeDroppedFiles(home, paths);
@@ -288,8 +299,14 @@ project::TItemHome* FindHome(project::TItemFactory& factory, const std::string& 
     return nullptr;
 }
 
-int RunOutput(const TArgs& args) {
-    if (args.size() != 2) {
+int RunOutput(const TArgs& allArgs) {
+    TArgs args;
+    std::string folder;
+    for (size_t i = 0; i < allArgs.size(); ++i) {
+        if (allArgs[i] == "--folder" && i + 1 < allArgs.size()) folder = allArgs[++i];
+        else args.push_back(allArgs[i]);
+    }
+    if (args.size() != 2 || (!folder.empty() && folder.rfind("--", 0) == 0)) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -300,6 +317,12 @@ int RunOutput(const TArgs& args) {
     if (!home) {
         std::fprintf(stderr, "pagoreen-cli: no home \"%s\" in %s\n", args[1].c_str(), args[0].c_str());
         return 1;
+    }
+    if (!folder.empty()) {
+        // Kept in the project like the home's property dialog keeps it; the
+        // image writer still refuses system folders.
+        home->outputFolder = std::filesystem::absolute(folder).lexically_normal().string();
+        factory.SaveToFile(args[0]);
     }
     const shell::TSettings& settings = shell::Settings();
     publish::TImageSettings image;

@@ -36,10 +36,13 @@ void TextIn(platform::ICanvas& canvas, const TGlyph& g, int x, int y, const std:
     platform::TFontSpec font;
     font.face = g.Control().Settings.ProportionalFace;
     font.pixelSize = kCharHeight;
+    font.codePage = g.Control().Settings.CodePage;
     canvas.SelectFont(font);
     canvas.SetTextColor(kBlack);
     canvas.SetBackColor(-1);
-    canvas.TextOut(x, y, WideFromPage(text));
+    // The canvas draws character codes of the page's code page, as the
+    // characters of the page are drawn.
+    canvas.TextOut(x, y, common::ToCodes(text, font.codePage));
 }
 
 void Sunken(platform::ICanvas& canvas, const platform::TRect& r) {

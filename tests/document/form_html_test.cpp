@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "commands/cbrd_list.h"
+#include "common/convert.h"
 #include "document/form_inputs.h"
 #include "document/glyph_records.h"
 #include "glyph_fixture.h"
@@ -269,6 +270,21 @@ TEST_F(FormHtmlTest, ControlsPaintWithinTheirBoxAndGiveTheClipBack) {
         at = end;
     }
     EXPECT_EQ(clips, 6);
+}
+
+// Captions in the page's code page reach the canvas as its character codes:
+// the file box's "参照..." and a Japanese value, never mojibake.
+TEST_F(FormHtmlTest, JapaneseCaptionsPaintAsThemselves) {
+    Place<TInputFile>();
+    Place<TInputButton>().SetFieldValue(common::Utf8ToSjis("送信ソ"));
+    platform::TFixedCanvas canvas;
+    control.SetCanvas(&canvas);
+    control.ViewRect = {0, 0, 400, 200};
+    Row(0).Paint();
+    control.SetCanvas(nullptr);
+    const std::string dump = canvas.Dump();
+    EXPECT_NE(dump.find(" 参照...\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find(" 送信ソ\n"), std::string::npos) << dump;
 }
 
 }  // namespace

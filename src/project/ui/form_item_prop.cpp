@@ -228,7 +228,11 @@ void TFormItemProp::BuildSingle() {
         changeButton = new QPushButton(Q("変更..."), basic);
         row->addWidget(sourceEdit);
         row->addWidget(changeButton);
-        form->addRow(Q(home ? "出力先(&O)：" : "参照元(&R)："), row);
+        // A row of two widgets names no buddy of its own: without one the
+        // label would show its "&" instead of the access key.
+        auto* sourceLabel = new QLabel(Q(home ? "出力先(&O)：" : "参照元(&R)："), basic);
+        sourceLabel->setBuddy(sourceEdit);
+        form->addRow(sourceLabel, row);
         connect(changeButton, &QPushButton::clicked, this, &TFormItemProp::ChooseSource);
     }
     if (showUrl_) {

@@ -26,6 +26,9 @@ QString FromSjis(const std::string& sjis) { return QString::fromStdString(common
 
 // The help topic of the dialog.
 constexpr int kHelpTopic = 70;
+constexpr const char* kOutputFinished = "FTPｲﾒｰｼﾞ出力が完了しました";
+constexpr const char* kOutputFinishedWithMessages = "FTPｲﾒｰｼﾞ出力が終了しました (ﾒｯｾｰｼﾞを確認してください)";
+constexpr const char* kOutputAborted = "FTPｲﾒｰｼﾞ出力を中断しました";
 
 }  // namespace
 
@@ -141,7 +144,11 @@ bool TFormFtp::btnOutputClick() {
         complete = complete && report.complete;
         if (report.folderRefused) break;  // the remaining homes are not written either
     }
-    LabelStatus->clear();
+    // The output says how it ended: the status line would otherwise just
+    // go blank, finished or not.
+    const bool clean = complete && ListMessage->count() == 0;
+    const char* ending = abort_ ? kOutputAborted : clean ? kOutputFinished : kOutputFinishedWithMessages;
+    LabelStatus->setText(QString::fromUtf8(ending));
     Gauge->setValue(0);
     SetRunning(false);
     return complete && !abort_;

@@ -79,8 +79,16 @@ TFormDock::TFormDock(QWidget* parent) : QMainWindow(parent) {
     const int widths[3] = {250, 126, 50};
     for (int i = 0; i < 3; ++i) {
         panels_[i] = i == 1 ? (progress_ = new TDockProgress(this)) : new QLabel(this);
-        panels_[i]->setFixedWidth(widths[i]);
-        statusBar()->addWidget(panels_[i]);
+        // The last panel runs to the window's edge, as the last part of a
+        // status bar does: it shows the HTML of the link at the caret.
+        // A long link never widens the window itself.
+        if (i == 2) {
+            panels_[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            panels_[i]->setMinimumWidth(widths[i]);
+        } else {
+            panels_[i]->setFixedWidth(widths[i]);
+        }
+        statusBar()->addWidget(panels_[i], i == 2 ? 1 : 0);
     }
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName("TabControl");

@@ -217,3 +217,28 @@ TEST_F(ItemPropTest, SizeThreadAddsUpTheTreeAndStopsWhenTheDialogCloses) {
 
 }  // namespace
 }  // namespace project::ui
+
+namespace project::ui {
+namespace {
+
+// Every label with an access key names the field it leads to; one without
+// would show its "&" as text ("出力先(&O)：" on a home's page).
+TEST_F(ItemPropTest, LabelsWithAccessKeysLeadToTheirFields) {
+    TItem* image = site.f.NewOfKind(TItemKind::Image, site.img);
+    image->SetName("a.gif");
+    for (TItem* item : std::vector<TItem*>{site.home, site.docs, site.page, image, site.link}) {
+        SCOPED_TRACE(list_test::Utf8(item->Name()));
+        TFormItemProp dialog(site.f, item, false);
+        int withKeys = 0;
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+            const QString text = label->text();
+            if (!text.contains('&') || text.contains("&&")) continue;
+            ++withKeys;
+            EXPECT_NE(label->buddy(), nullptr) << text.toStdString();
+        }
+        EXPECT_GT(withKeys, 0);
+    }
+}
+
+}  // namespace
+}  // namespace project::ui

@@ -68,6 +68,7 @@ TEST_F(FormFtp, WritesTheCheckedHomesAndKeepsMarksAndChoiceOnClose) {
         EXPECT_TRUE(dialog.btnOutputClick());
         EXPECT_TRUE(fs::exists(site.Out("index.html")));
         EXPECT_FALSE(fs::exists(second->outputFolder + "/other.html"));
+        EXPECT_EQ(dialog.LabelStatus->text(), "FTPｲﾒｰｼﾞ出力が完了しました") << "the end is told";
 
         // "すべてｸﾘｱ", then the second home only, all pages.
         for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
@@ -108,7 +109,7 @@ TEST_F(FormFtp, AsksBeforeRemovingAndListsMessages) {
     EXPECT_TRUE(dialog.btnOutputClick());
     EXPECT_FALSE(fs::exists(site.Out("left-over-ui.html")));
     EXPECT_EQ(dialog.ListMessage->count(), 2);
-    EXPECT_EQ(dialog.LabelStatus->text(), "");
+    EXPECT_EQ(dialog.LabelStatus->text(), "FTPｲﾒｰｼﾞ出力が終了しました (ﾒｯｾｰｼﾞを確認してください)");
     EXPECT_EQ(dialog.Gauge->value(), 0);
 }
 
@@ -120,6 +121,7 @@ TEST_F(FormFtp, ARefusedFolderEndsTheWholeOutput) {
     EXPECT_FALSE(dialog.btnOutputClick());
     EXPECT_EQ(services.questions.Texts(), std::vector<std::string>{"\"site\" ﾎｰﾑの出力先ﾃﾞｨﾚｸﾄﾘが指定されていません"});
     EXPECT_FALSE(fs::exists(second->outputFolder + "/p.html"));
+    EXPECT_EQ(dialog.LabelStatus->text(), "FTPｲﾒｰｼﾞ出力が終了しました (ﾒｯｾｰｼﾞを確認してください)");
 }
 
 TEST_F(FormFtp, AbortStopsTheOutputAndOnlyItWorksMeanwhile) {
@@ -135,6 +137,7 @@ TEST_F(FormFtp, AbortStopsTheOutputAndOnlyItWorksMeanwhile) {
     EXPECT_FALSE(dialog.btnOutputClick());
     EXPECT_TRUE(othersDisabled);
     EXPECT_FALSE(dialog.Running());
+    EXPECT_EQ(dialog.LabelStatus->text(), "FTPｲﾒｰｼﾞ出力を中断しました");
     EXPECT_TRUE(dialog.btnOutput->isEnabled());
     int written = 0;
     for (int i = 0; i < 30; ++i) written += fs::exists(site.Out("p" + std::to_string(i) + ".html"));

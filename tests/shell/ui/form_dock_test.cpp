@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QDropEvent>
 #include <QMenuBar>
@@ -274,6 +275,22 @@ TEST_F(FormDockTest, StatusPanelsAndProgress) {
     EXPECT_EQ(dock->StatusText(2), "HREF=\"next.html#sec\"");
     page->Control().SetCurrent(page->Control().GlyphAtOffset(1));
     EXPECT_EQ(dock->StatusText(2), "");
+}
+
+// The link panel takes the rest of the status bar: a link's HTML shows
+// whole, not cut after its first letters.
+TEST_F(FormDockTest, LinkPanelShowsTheWholeLink) {
+    TFormHtml* page = main->OpenPage(site.index->Id());
+    dock->resize(900, 400);
+    QApplication::processEvents();
+    page->Control().SetCurrent(page->Control().GlyphAtOffset(4));
+    const std::string link = "HREF=\"next.html#sec\"";
+    ASSERT_EQ(dock->StatusText(2), link);
+    const QLabel* panel = nullptr;
+    for (const QLabel* label : dock->statusBar()->findChildren<QLabel*>())
+        if (label->text() == QString::fromStdString(link)) panel = label;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(panel->text()));
 }
 
 // An image file dropped on the page window becomes an image item beside

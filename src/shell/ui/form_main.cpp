@@ -8,11 +8,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
+#include <climits>
 
 #include "common/fileutil.h"
 #include "html/ui/form_html.h"
@@ -30,6 +34,7 @@
 #include "shell/captions.h"
 #include "shell/settings.h"
 #include "shell/settings_store.h"
+#include "shell/toolbar_rows.h"
 #include "shell/ui/form_config.h"
 #include "shell/ui/form_dock.h"
 #include "shell/ui/page_toolbars.h"
@@ -99,7 +104,7 @@ TFormMain::TFormMain(IProjectSession& session, platform::TRegistry& registry, st
     ApplyShortcuts(false);
     resize(800, 0);
     RestorePlacement(this, "TFormMain");
-    UpdateStripHeight();
+    ArrangeToolbars();
 }
 
 TFormMain::~TFormMain() {
@@ -296,9 +301,9 @@ void TFormMain::BuildToolbars() {
         connect(toggle, &QAction::toggled, bar, &QToolBar::setVisible);
         connect(bar, &QToolBar::visibilityChanged, this, [this, toggle, bar] {
             if (!bar->isHidden() != toggle->isChecked()) toggle->setChecked(!bar->isHidden());
-            UpdateStripHeight();
+            ArrangeToolbars();
         });
-        connect(bar, &QToolBar::topLevelChanged, this, [this] { UpdateStripHeight(); });
+        connect(bar, &QToolBar::topLevelChanged, this, [this] { ArrangeToolbars(); });
     }
     BuildFileEditToolbar(toolbars_[static_cast<int>(TToolbarId::FileEdit)]);
     TPageToolbars::THost host;
@@ -432,6 +437,7 @@ void TFormMain::AdoptWindows(TFormList* list, TFormDock* dock) {
     for (QMenu* menu : dock_->PageMenus()) menuBar()->insertMenu(windowMenu_->menuAction(), menu);
     dock_->SetMainWindow(this);
     pageToolbars_->Attach();
+    ArrangeToolbars();  // the page buttons widened the toolbars
     // A new page display size lays every open page out again.
     connect(this, &TFormMain::pageDisplayChanged, dock_, &TFormDock::ReloadAllPages);
     PagesChanged();
@@ -560,6 +566,44 @@ void TFormMain::BringWindowToFront(QWidget* window) {
 void TFormMain::UpdateStripHeight() {
     if (layout()) layout()->activate();
     setFixedHeight(sizeHint().height());
+}
+
+// Every toolbar of the strip in full: they wrap into as many rows as the
+// window's width needs, and the strip grows to hold them.
+void TFormMain::ArrangeToolbars() {
+    if (arranging_) return;
+    arranging_ = true;
+    std::vector<QToolBar*> bars;
+    std::vector<int> widths;
+    for (QToolBar* bar : toolbars_) {
+        if (!bar) continue;
+        removeToolBarBreak(bar);
+        if (bar->isHidden() || bar->isFloating() || toolBarArea(bar) != Qt::TopToolBarArea) continue;
+        bars.push_back(bar);
+        widths.push_back(bar->sizeHint().width());
+    }
+    // Each toolbar takes its buttons' width and the layout's spacing; the
+    // strip is never narrower than its widest toolbar.
+    const int spacing = style()->pixelMetric(QStyle::PM_ToolBarSeparatorExtent) + 2 * style()->pixelMetric(QStyle::PM_ToolBarFrameWidth);
+    int widest = 0;
+    for (int& w : widths) {
+        w += spacing;
+        widest = std::max(widest, w);
+    }
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    const QScreen* shown = screen();
+    const int screenWidth = shown ? shown->availableGeometry().width() : INT_MAX;
+    setMinimumWidth(std::min(widest + margins.left() + margins.right(), screenWidth));
+    const int available = width() - margins.left() - margins.right();
+    for (int start : ToolbarRowStarts(widths, available)) insertToolBarBreak(bars[static_cast<size_t>(start)]);
+
+    UpdateStripHeight();
+    arranging_ = false;
+}
+
+void TFormMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width()) ArrangeToolbars();
 }
 
 void TFormMain::ReleaseWindows() {

@@ -153,6 +153,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -170,6 +171,7 @@ private:
     void RefreshCaption();
     void BringWindowToFront(QWidget* window);
     void UpdateStripHeight();
+    void ArrangeToolbars();
     void ReleaseWindows();
     void LoadAllSettings();
     void SaveAllSettings();
@@ -181,6 +183,7 @@ private:
     TShortcutSet shortcuts_;
     std::map<int, QAction*> commandActions_;
     QToolBar* toolbars_[kToolbarCount] = {};
+    bool arranging_ = false;
     TPageToolbars* pageToolbars_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     QMenu* windowMenu_ = nullptr;

@@ -452,7 +452,10 @@ TEST_F(ConfigMainTest, WindowPlacementAndToolbarsComeBack) {
     }
     auto main = MainWindow();
     main->show();
-    EXPECT_EQ(main->geometry(), placed);
+    // The height is the toolbars' rows: one toolbar fewer may take a row less.
+    EXPECT_EQ(main->geometry().topLeft(), placed.topLeft());
+    EXPECT_EQ(main->geometry().width(), placed.width());
+    EXPECT_LE(main->geometry().height(), placed.height());
     EXPECT_TRUE(main->Toolbar(TToolbarId::Table)->isHidden());
     EXPECT_FALSE(main->Toolbar(TToolbarId::Form)->isHidden());
 }

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <QScreen>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <filesystem>
 
@@ -282,6 +285,34 @@ TEST_F(FormMainTest, StripHeightFollowsTheToolbars) {
     for (QAction* toggle : toggles->actions()) toggle->trigger();
     EXPECT_EQ(main->height(), withToolbars);
     EXPECT_EQ(main->minimumHeight(), main->maximumHeight());
+}
+
+// No toolbar is cut behind its "»" pop-up: at any width the toolbars wrap
+// into rows, every button inside the strip, and the strip grows to hold them.
+TEST_F(FormMainTest, ToolbarsWrapSoThatEveryButtonCanBeReached) {
+    for (int width : {800, 500, 1600}) {
+        SCOPED_TRACE(width);
+        main->resize(width, main->height());
+        QApplication::processEvents();
+        int rows = 0, lastTop = -1;
+        for (int i = 0; i < kToolbarCount; ++i) {
+            QToolBar* bar = main->Toolbar(static_cast<TToolbarId>(i));
+            if (!bar || !bar->isVisible()) continue;
+            SCOPED_TRACE(bar->windowTitle().toStdString());
+            // (Only a toolbar wider than the whole screen keeps its pop-up.)
+            if (bar->sizeHint().width() < main->screen()->availableGeometry().width()) {
+                for (QToolButton* more : bar->findChildren<QToolButton*>("qt_toolbar_ext_button"))
+                    EXPECT_FALSE(more->isVisible()) << "buttons hidden behind the pop-up";
+            }
+            EXPECT_LE(bar->geometry().right(), main->width());
+            EXPECT_LE(bar->geometry().bottom(), main->height());
+            if (bar->geometry().top() != lastTop) ++rows;
+            lastTop = bar->geometry().top();
+        }
+        if (width == 500) {
+            EXPECT_GT(rows, 2);
+        }
+    }
 }
 
 TEST_F(FormMainTest, DroppedProjectFileIsOpened) {

@@ -347,7 +347,9 @@ private:
                 case tcHeadEnd: case tcBody: case tcFrameset: return;
                 case tcText:
                     if (inTitle) head_->Title += tag.Text;
-                    else AppendHeadExtra(tag.Text);
+                    // The blanks between head tags are layout, not text: kept,
+                    // each would come back as a line of its own.
+                    else if (tag.Text.find_first_not_of(' ') != std::string::npos) AppendHeadExtra(tag.Text);
                     break;
                 case tcUnknown: AppendHeadExtra(tag.RebuildText()); break;
                 case tcTitle: inTitle = true; break;

@@ -398,6 +398,7 @@ std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
     auto settleBreak = [&](bool tagFollows) {
         pendingBreak = false;
         if (tagFollows && !lastTagModelled) return;
+        if (!cur.empty() && cur.back() == ' ') return;  // the next line began with its own
         cur += ' ';
         breakSpace = true;
     };

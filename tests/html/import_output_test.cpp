@@ -172,13 +172,14 @@ std::string RandomPage(std::mt19937& random) {
         "</tr>", "</table>", "<caption>cap</caption>", "<div class=\"c\">", "</div>", "<center>", "</center>",
         "<pre>a  b\nc</pre>", "<code>c()</code>", "<span class=\"s\">", "</span>", "<hr>", "<!-- note -->",
         "<img src=\"i.gif\" alt=\"a>b\">", "<font color=red>", "</font>", "<noscript>ns text</noscript>",
-        "<blockquote>", "</blockquote>", "<tt>t</tt>", "    ", "&#x3042;",
+        "<blockquote>", "</blockquote>", "<tt>t</tt>", "    ", "&#x3042;", "</a>\n &nbsp;", "word\n  ",
     };
     std::uniform_int_distribution<size_t> pick(0, std::size(kPieces) - 1);
     std::uniform_int_distribution<int> length(1, 40);
     std::string body;
     for (int n = length(random); n > 0; --n) body += kPieces[pick(random)];
-    return "<HTML><HEAD><TITLE>r</TITLE>\n<META NAME=\"x\" CONTENT=\"y\">\n</HEAD><BODY>\n" + body + "\n</BODY></HTML>";
+    return "<HTML>\n  <HEAD>\n    <TITLE>r</TITLE>\n    <META NAME=\"x\" CONTENT=\"y\">\n  </HEAD><BODY>\n" + body +
+           "\n</BODY></HTML>";
 }
 
 TEST_F(ImportOutput, OwnOutputReadsBackToTheSameBytes) {
@@ -190,6 +191,19 @@ TEST_F(ImportOutput, OwnOutputReadsBackToTheSameBytes) {
         const std::string third = ImportAndWrite("r3.html", second);
         ASSERT_EQ(third, second) << "page " << i << ":\n" << page << "\n--- first\n" << first;
     }
+}
+
+// Shapes from generated manuals that settled only on a later pass: an
+// indented head, a space made of a line break and a line's own blank.
+TEST_F(ImportOutput, IndentedHeadsAndBrokenLinesSettleAtOnce) {
+    const std::string page =
+        "<html>\n  <head>\n    <title>t</title>\n    <link rel=\"stylesheet\" href=\"a.css\"/>\n"
+        "    <meta name=\"generator\" content=\"x\"/>\n  </head>\n<body><p><a href=\"x\">A</a>\n &nbsp; "
+        "<a href=\"y\">B</a>\n<span class=\"s\">s</span>\n<span>t</span></p></body></html>\n";
+    const std::string first = ImportAndWrite("m.html", page);
+    EXPECT_EQ(first.find("\r\n \r\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("</A> &nbsp; <A"), std::string::npos) << first;
+    EXPECT_EQ(ImportAndWrite("m2.html", first), first);
 }
 
 TEST_F(ImportOutput, UnclosedNestedTablesWriteLinearly) {

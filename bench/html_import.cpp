@@ -149,7 +149,10 @@ double Best(Fn&& fn, int runs) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // "dense" alone runs only the markup-dense page.
+    const bool denseOnly = argc > 1 && std::string(argv[1]) == "dense";
+    if (!denseOnly) {
     const std::string big = common::Utf8ToSjis(MakePage(10u << 20, "Shift_JIS"));
     const std::string small = common::Utf8ToSjis(MakePage(1u << 20, "Shift_JIS"));
     const double ours = Best([&] { return Ours(big); }, 5);
@@ -167,6 +170,7 @@ int main() {
 #endif
     std::printf("html_import_scaling ratio=%.3f ours=%.3fs peer=%.3fs (1 MB page)\n", ours / oursSmall, ours,
                 oursSmall);
+    }
 
     const std::string dense = common::Utf8ToSjis(MakeDensePage(10u << 20, "Shift_JIS"));
     const std::string denseSmall = common::Utf8ToSjis(MakeDensePage(1u << 20, "Shift_JIS"));
@@ -177,6 +181,9 @@ int main() {
     const double peerDense = Best([&] { return Peer(denseTwin); }, 5);
     std::printf("html_import_dense ratio=%.3f ours=%.3fs peer=%.3fs (libxml2 htmlReadMemory)\n",
                 oursDense / peerDense, oursDense, peerDense);
+    const double readerDense = Best([&] { return Reader(dense); }, 3);
+    std::printf("html_import_dense_reader ratio=%.3f ours=%.3fs peer=%.3fs (libxml2 htmlReadMemory)\n",
+                readerDense / peerDense, readerDense, peerDense);
 #else
     std::printf("html_import_dense ours=%.3fs (libxml2 not found; no peer)\n", oursDense);
 #endif

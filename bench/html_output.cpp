@@ -52,8 +52,14 @@ std::string StoredBody(int n, const std::string& charset) {
         page += "<UL><LI>項目一<LI>項目二<LI>項目三</UL>";
     }
     page += "</BODY></HTML>";
+    // The page read as it would be from a file in its charset.
+    const std::string sjis = common::Utf8ToSjis(page);
+    const common::TEncoding encoding = charset == "UTF-8"         ? common::TEncoding::Utf8
+                                       : charset == "EUC-JP"      ? common::TEncoding::EucJp
+                                       : charset == "ISO-2022-JP" ? common::TEncoding::Iso2022Jp
+                                                                  : common::TEncoding::ShiftJis;
     html::TTagList tags;
-    tags.LoadFromBytes(common::Utf8ToSjis(page), false);
+    tags.LoadFromBytes(common::FromShiftJis(sjis, encoding).bytes, false);
     commands::TCbrdList records;
     html::TImportScope scope;
     html::TBuildOptions options;

@@ -248,42 +248,56 @@ void SplitMarkedLines(std::vector<std::string>& lines, int codePage) {
 
 namespace {
 
-// Tags inside running text: a line break beside them is still a space
-// between words. Any other tag ends the text before it.
-bool IsInlineTag(std::string_view tag) {
-    static constexpr std::string_view kInline[] = {
-        "A",     "ABBR", "ACRONYM", "B",    "BDO",    "BIG",    "BLINK", "BUTTON", "CITE", "CODE", "DFN",
-        "EM",    "FONT", "I",       "IMG",  "INPUT",  "KBD",    "LABEL", "NOBR",   "Q",    "RB",   "RP",
-        "RT",    "RUBY", "S",       "SAMP", "SELECT", "SMALL",  "SPAN",  "STRIKE", "STRONG", "SUB", "SUP",
-        "TT",    "U",    "VAR",
-    };
-    size_t start = tag.size() > 1 && tag[1] == '/' ? 2 : 1;
-    size_t end = start;
-    while (end < tag.size() && IsAsciiLetter(tag[end])) ++end;
-    const std::string_view name = tag.substr(start, end - start);
-    for (std::string_view known : kInline) {
-        if (known.size() == name.size() && StartsWithNoCase(name, known)) return true;
+// How a tag stands in running text. Inline tags keep a line break beside
+// them a space between words; any other tag ends the text before it. The
+// modelled ones are those the record builder reads as decoration, links
+// or objects; others (SPAN, CODE ...) it keeps as raw HTML, and raw HTML
+// in a row is written back joined by line ends: a line end between such a
+// tag and the next tag is not read as a space, or each reading would add
+// one.
+enum class TInline { No, Raw, Modelled };
+
+// The tag's name, up to eight letters upper-cased, as one number.
+uint64_t NameKey(std::string_view tag) {
+    size_t at = tag.size() > 1 && tag[1] == '/' ? 2 : 1;
+    uint64_t key = 0;
+    for (int n = 0; n < 9 && at < tag.size() && IsAsciiLetter(tag[at]); ++n, ++at) {
+        if (n == 8) return 0;  // longer than any inline name
+        key = key << 8 | static_cast<unsigned char>(Upper(tag[at]));
     }
-    return false;
+    return key;
 }
 
-// The inline tags the record builder reads as decoration, links or
-// objects. Others (SPAN, CODE ...) it keeps as raw HTML, and raw HTML in a
-// row is written back joined by line ends: a line end between such a tag
-// and the next tag is not read as a space, or each reading would add one.
-bool IsModelledInlineTag(std::string_view tag) {
-    static constexpr std::string_view kModelled[] = {
-        "A", "B", "BLINK", "EM", "FONT", "I", "IMG", "INPUT", "NOBR", "RUBY", "S", "SELECT", "STRONG", "SUB",
-        "SUP", "TT", "U",
+constexpr uint64_t Key(std::string_view name) {
+    uint64_t key = 0;
+    for (char c : name) key = key << 8 | static_cast<unsigned char>(c);
+    return key;
+}
+
+TInline InlineKind(std::string_view tag) {
+    struct TName {
+        uint64_t key;
+        TInline kind;
     };
-    size_t start = tag.size() > 1 && tag[1] == '/' ? 2 : 1;
-    size_t end = start;
-    while (end < tag.size() && IsAsciiLetter(tag[end])) ++end;
-    const std::string_view name = tag.substr(start, end - start);
-    for (std::string_view known : kModelled) {
-        if (known.size() == name.size() && StartsWithNoCase(name, known)) return true;
-    }
-    return false;
+    static constexpr TName kNames[] = {
+        {Key("A"), TInline::Modelled},     {Key("B"), TInline::Modelled},      {Key("BLINK"), TInline::Modelled},
+        {Key("EM"), TInline::Modelled},    {Key("FONT"), TInline::Modelled},   {Key("I"), TInline::Modelled},
+        {Key("IMG"), TInline::Modelled},   {Key("INPUT"), TInline::Modelled},  {Key("NOBR"), TInline::Modelled},
+        {Key("RUBY"), TInline::Modelled},  {Key("S"), TInline::Modelled},      {Key("SELECT"), TInline::Modelled},
+        {Key("STRONG"), TInline::Modelled}, {Key("SUB"), TInline::Modelled},   {Key("SUP"), TInline::Modelled},
+        {Key("TT"), TInline::Modelled},    {Key("U"), TInline::Modelled},      {Key("ABBR"), TInline::Raw},
+        {Key("ACRONYM"), TInline::Raw},    {Key("BDO"), TInline::Raw},         {Key("BIG"), TInline::Raw},
+        {Key("BUTTON"), TInline::Raw},     {Key("CITE"), TInline::Raw},        {Key("CODE"), TInline::Raw},
+        {Key("DFN"), TInline::Raw},        {Key("KBD"), TInline::Raw},         {Key("LABEL"), TInline::Raw},
+        {Key("Q"), TInline::Raw},          {Key("RB"), TInline::Raw},          {Key("RP"), TInline::Raw},
+        {Key("RT"), TInline::Raw},         {Key("SAMP"), TInline::Raw},        {Key("SMALL"), TInline::Raw},
+        {Key("SPAN"), TInline::Raw},       {Key("STRIKE"), TInline::Raw},      {Key("VAR"), TInline::Raw},
+    };
+    const uint64_t key = NameKey(tag);
+    if (key == 0) return TInline::No;
+    for (const TName& n : kNames)
+        if (n.key == key) return n.kind;
+    return TInline::No;
 }
 
 // What the last character of a text run is, for the line break after it:
@@ -357,9 +371,9 @@ std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
     // A tag other than an inline one ends the running text: a space a line
     // break left just before it goes.
     auto endText = [&] {
-        const std::string& tag = tokens.back();
-        lastTagModelled = IsModelledInlineTag(tag);
-        if (IsInlineTag(tag)) return;
+        const TInline kind = InlineKind(tokens.back());
+        lastTagModelled = kind == TInline::Modelled;
+        if (kind != TInline::No) return;
         lastText = TTextEnd::None;
         if (tokens.size() >= 2 && breakSpaceToken == tokens.size() - 2) {
             std::string& text = tokens[breakSpaceToken];
@@ -394,7 +408,7 @@ std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
         }
     };
     // After a tag: a space before text; before another tag only when the
-    // one before is modelled (see IsModelledInlineTag).
+    // one before is modelled (see TInline).
     auto settleBreak = [&](bool tagFollows) {
         pendingBreak = false;
         if (tagFollows && !lastTagModelled) return;

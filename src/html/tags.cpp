@@ -112,7 +112,7 @@ void TTag::Parse(std::string_view raw) {
             Text += name;
             Text += '>';
             while (cutter.Next(word)) {
-                if (!word.Name.empty() || word.HasValue) attrs_.push_back(word);
+                if (!word.Name.empty() || word.HasValue) attrs_.push_back(std::move(word));
             }
         }
     } else {

@@ -27,6 +27,18 @@
 
 namespace {
 
+// A page of blocks 1, 2, 3 ... up to `sjisBytes` bytes in Shift_JIS,
+// returned in UTF-8 with the charset declared.
+template <class Block>
+std::string RepeatBlocks(size_t sjisBytes, const char* charset, Block&& block) {
+    std::string page = std::string("<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=") +
+                       charset + "\"><TITLE>bench</TITLE></HEAD>\r\n<BODY BGCOLOR=\"#FFFFFF\">\r\n";
+    const size_t perBlock = common::Utf8ToSjis(block(100000)).size();
+    for (size_t n = 1, sjis = page.size(); sjis < sjisBytes; ++n, sjis += perBlock) page += block(n);
+    page += "</BODY></HTML>\r\n";
+    return page;
+}
+
 // A page of `bytes` bytes in Shift_JIS, returned in UTF-8 with the given
 // charset declared: one block of a heading, five paragraphs with some
 // markup, a list and a table, repeated; about 50,000 tags per 10 MB.
@@ -46,12 +58,7 @@ std::string MakePage(size_t sjisBytes, const char* charset) {
              "</TD></TR></TABLE>\r\n";
         return b;
     };
-    std::string page = std::string("<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=") +
-                       charset + "\"><TITLE>bench</TITLE></HEAD>\r\n<BODY BGCOLOR=\"#FFFFFF\">\r\n";
-    const size_t perBlock = common::Utf8ToSjis(block(100000)).size();
-    for (size_t n = 1, sjis = page.size(); sjis < sjisBytes; ++n, sjis += perBlock) page += block(n);
-    page += "</BODY></HTML>\r\n";
-    return page;
+    return RepeatBlocks(sjisBytes, charset, block);
 }
 
 // A page like a generated manual: per section an anchored heading, long
@@ -91,12 +98,7 @@ std::string MakeDensePage(size_t sjisBytes, const char* charset) {
         b += "</dl></div>\n";
         return b;
     };
-    std::string page = std::string("<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=") +
-                       charset + "\"><TITLE>manual</TITLE></HEAD>\n<BODY BGCOLOR=\"#FFFFFF\">\n";
-    const size_t perSection = common::Utf8ToSjis(section(100000)).size();
-    for (size_t n = 1, sjis = page.size(); sjis < sjisBytes; ++n, sjis += perSection) page += section(n);
-    page += "</BODY></HTML>\n";
-    return page;
+    return RepeatBlocks(sjisBytes, charset, section);
 }
 
 // Processor time of this process (user and system), so that other work on

@@ -157,6 +157,18 @@ void AppendRef(std::string& out, char32_t u) {
     out += ';';
 }
 
+// The CP932 bytes of `code`, or the reference to `u` when there is none.
+void AppendCodeOrRef(std::string& out, uint16_t code, char32_t u) {
+    if (code == 0) {
+        AppendRef(out, u);
+    } else if (code > 0xFF) {
+        out += static_cast<char>(code >> 8);
+        out += static_cast<char>(code & 0xFF);
+    } else {
+        out += static_cast<char>(code);
+    }
+}
+
 }  // namespace
 
 uint16_t Cp932Of(char32_t u) { return Table().At(u); }
@@ -204,18 +216,6 @@ uint16_t Cp932OfRef(const TCharRef& ref) {
     return Cp932Of(ref.code);
 }
 
-void AppendCp932OrRef(std::string& out, char32_t u) {
-    const uint16_t code = Cp932Of(u);
-    if (code == 0) {
-        AppendRef(out, u);
-    } else if (code > 0xFF) {
-        out += static_cast<char>(code >> 8);
-        out += static_cast<char>(code & 0xFF);
-    } else {
-        out += static_cast<char>(code);
-    }
-}
-
 std::string Utf8ToCp932Refs(std::string_view in, int& broken) {
     const TCp932Table& table = Table();
     std::string out;
@@ -249,15 +249,7 @@ std::string Utf8ToCp932Refs(std::string_view in, int& broken) {
             while (i < in.size() && static_cast<unsigned char>(in[i]) >= 0x80 && static_cast<unsigned char>(in[i]) <= 0xBF) ++i;
             continue;
         }
-        const uint16_t code = table.At(u);
-        if (code == 0) {
-            AppendRef(out, u);
-        } else if (code > 0xFF) {
-            out += static_cast<char>(code >> 8);
-            out += static_cast<char>(code & 0xFF);
-        } else {
-            out += static_cast<char>(code);
-        }
+        AppendCodeOrRef(out, table.At(u), u);
         i += length;
     }
     return out;

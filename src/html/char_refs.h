@@ -32,9 +32,6 @@ TCharRef ReadCharRef(std::string_view text, size_t at);
 // as the reference itself (CP932 lacks it, or it is a control character).
 uint16_t Cp932OfRef(const TCharRef& ref);
 
-// Appends `u` as CP932 bytes, or as "&#xHHHH;" when CP932 lacks it.
-void AppendCp932OrRef(std::string& out, char32_t u);
-
 // UTF-8 text as CP932, characters CP932 lacks as references; a broken
 // sequence becomes "&#xFFFD;" and is counted in `broken`.
 std::string Utf8ToCp932Refs(std::string_view utf8, int& broken);

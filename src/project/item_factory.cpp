@@ -8,6 +8,7 @@
 #include "common/errors.h"
 #include "platform/services.h"
 #include "project/messages.h"
+#include "project/page_bodies.h"
 
 namespace project {
 
@@ -18,6 +19,10 @@ TItemFactory::TItemFactory(TProjectOptions options) : options_(std::move(options
     url->id_ = NewId();
     urlFolder_ = url.get();
     Append(std::move(url));
+    // Every factory reads page bodies as records: one used on its own (a
+    // script's, an import's) must never keep an old layout under the
+    // current version, nor item ids that a merge changed.
+    InstallPageBodyHooks(*this);
 }
 
 TItemFactory::~TItemFactory() {

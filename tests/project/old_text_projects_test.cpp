@@ -61,4 +61,17 @@ TEST_F(OldTextProjectsTest, EveryLayoutStepReadsWholeAndStaysWholeWhenSavedAgain
     }
 }
 
+// Whoever reads an old project gets current pages: a factory used on its
+// own (as scripts use it) never keeps an old layout under the new version.
+TEST_F(OldTextProjectsTest, AFactoryOnItsOwnBringsOldPagesUpToDate) {
+    for (int version : {200, 231}) {
+        SCOPED_TRACE(version);
+        TItemFactory f;
+        f.LoadFromFile(Path(version), true);
+        bool complete = false;
+        EXPECT_EQ(PageRecords(f, complete), testing_support::ExpectedTextProjectDump(dir.path(), version));
+        EXPECT_TRUE(complete);
+    }
+}
+
 }  // namespace

@@ -484,6 +484,7 @@ TEST_F(ProjectFileTest, ADamagedOldPageKeepsItsReadablePart) {
     packed.resize(size);
     std::string path = dir.write("old.pgj", "PGJ2.20" + packed);
     TItemFactory f;
+    f.Hooks().upgradeBody = nullptr;  // the bytes as the hexadecimal gave them
     f.LoadFromFile(path, true);
     auto* page = dynamic_cast<TItemPage*>(Named(f, "p.html"));
     ASSERT_NE(page, nullptr);

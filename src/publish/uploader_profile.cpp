@@ -90,6 +90,9 @@ void WriteProfile(common::TIniDocument& doc, const project::TItemHome& home, con
     doc.Set(section, "Pass", home.password);
     doc.Set(section, "Dir", home.remoteFolder);
     doc.Set(section, "Port", home.port);
+    // Active mode fails behind home routers and over IPv6: a new profile is
+    // passive; a choice made in the uploader stays.
+    if (!doc.HasKey(section, "Pasv")) doc.Set(section, "Pasv", "1");
     doc.Set(section, "Over", std::to_string(home.overwriteMode));
     doc.Set(section, "Delete", std::to_string(home.deleteMode));
     doc.Set(section, "Local", local);

@@ -2,11 +2,23 @@
 
 #include <cctype>
 
+#include "common/convert.h"
+
 namespace uploader {
 
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsAscii(std::string_view s) {
+    for (char c : s) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+// Login names and passwords go out as stored; only names are converted.
+bool CarriesName(std::string_view command) { return command != "USER" && command != "PASS"; }
 
 // "123" at the front of a line, first digit 1..5.
 int LeadingCode(std::string_view line) {
@@ -78,6 +90,7 @@ TIoResult TFtpControl::Open(const std::string& host, int port, std::string& erro
         Trace("Connected.");
     } else {
         lastError_ = error;
+        lastReplyText_ = error;
         Trace("Connect failed: " + error);
     }
     return r;
@@ -103,6 +116,7 @@ bool TFtpControl::Send(std::string_view command, std::string_view argument) {
     }
     if (!socket_.IsOpen()) {
         lastError_ = "not connected";
+        lastReplyText_ = lastError_;
         return false;
     }
     if (waiter_.Aborted()) {
@@ -116,6 +130,9 @@ bool TFtpControl::Send(std::string_view command, std::string_view argument) {
     }
     // The password never reaches the trace.
     Trace(">> " + (command == "PASS" ? std::string("PASS ****") : line));
+    if (utf8_ && CarriesName(command) && !IsAscii(argument)) {
+        line = std::string(command) + ' ' + common::SjisToUtf8(argument);
+    }
     line += "\r\n";
     TIoResult r = socket_.WriteAll(line.data(), line.size(), waiter_);
     if (r != TIoResult::Ok) {
@@ -156,6 +173,7 @@ bool TFtpControl::ReadReply(TFtpReply& reply) {
         TIoResult r = ReadLine(line);
         if (r != TIoResult::Ok) {
             lastError_ = IoResultText(r);
+            lastReplyText_ = lastError_;
             Trace("Reply not read: " + lastError_);
             // The reply may still come and would be taken for the answer to
             // the next command: the session cannot go on.
@@ -164,15 +182,20 @@ bool TFtpControl::ReadReply(TFtpReply& reply) {
             reply.code = 0;
             return false;
         }
+        if (utf8_ && !IsAscii(line)) {
+            if (auto sjis = common::Utf8ToSjisExact(line)) line = std::move(*sjis);
+        }
         Trace("<< " + line);
         TFtpReplyParser::TState state = parser.Feed(line);
         if (state == TFtpReplyParser::TState::Complete) {
             reply = parser.Reply();
+            if (reply.Class() >= 4) lastReplyText_ = reply.lines.back();
             if (reply.code == 421) Close();  // the server is closing the session
             return true;
         }
         if (state == TFtpReplyParser::TState::Error) {
             lastError_ = "malformed reply";
+            lastReplyText_ = lastError_ + ": " + line;
             Close();
             reply = {};
             return false;

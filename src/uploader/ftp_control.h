@@ -67,6 +67,16 @@ public:
     // Send, then ReadReply.
     bool Command(std::string_view command, std::string_view argument, TFtpReply& reply);
 
+    // A server that speaks UTF-8: arguments (CP932 here) go out in UTF-8
+    // and replies come back as CP932; the trace shows the CP932 form.
+    void SetUtf8(bool on) { utf8_ = on; }
+    bool Utf8() const { return utf8_; }
+    // The last refusal (a 4xx or 5xx reply line), or what went wrong when
+    // no reply could be read ("connection closed"); for the messages of
+    // failures. Cleared by ClearLastReply.
+    const std::string& LastReplyText() const { return lastReplyText_; }
+    void ClearLastReply() { lastReplyText_.clear(); }
+
     std::string PeerAddress() const { return socket_.PeerAddress(); }
     std::string LocalAddress() const { return socket_.LocalAddress(); }
     TWaiter& Waiter() { return waiter_; }
@@ -83,6 +93,8 @@ private:
     TSocket socket_;
     std::string pending_;  // received bytes not yet returned as lines
     std::string lastError_;
+    std::string lastReplyText_;
+    bool utf8_ = false;
 };
 
 }  // namespace uploader

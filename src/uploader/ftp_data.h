@@ -1,5 +1,6 @@
 #pragma once
-// One FTP data connection, passive (PASV) or active (PORT).
+// One FTP data connection, passive (EPSV or PASV) or active (PORT, or EPRT
+// over IPv6).
 #include <string>
 
 #include "uploader/ftp_control.h"
@@ -11,10 +12,14 @@ class TFtpDataChannel {
 public:
     explicit TFtpDataChannel(TFtpControl& control) : control_(control) {}
 
-    // Passive: PASV, then a connection to the port the reply names on the
-    // control connection's server (the address in the reply is ignored).
-    // Active: listens beside the control connection and sends PORT.
-    bool Open(bool passive, std::string& error);
+    // Passive: EPSV when `extended` (the server offers it, and always over
+    // IPv6), falling back to PASV when the server refuses it; then a
+    // connection to the port the reply names on the control connection's
+    // server (an address in the reply is ignored). Active: listens beside
+    // the control connection and sends PORT (EPRT over IPv6).
+    bool Open(bool passive, bool extended, std::string& error);
+    // EPSV was refused with a permanent failure: no use asking again.
+    bool ExtendedRefused() const { return extendedRefused_; }
     // After the transfer command got its preliminary reply: in active mode
     // accepts the server's connection, refusing any other address.
     bool Establish(std::string& error);
@@ -24,14 +29,20 @@ public:
     int Refused() const { return refused_; }
 
 private:
-    bool OpenPassive(std::string& error);
+    bool OpenPassive(bool extended, std::string& error);
     bool OpenActive(std::string& error);
+    bool ConnectToServer(int port, std::string& error);
 
     TFtpControl& control_;
     TSocket socket_;
     TListener listener_;
     bool passive_ = true;
     int refused_ = 0;
+    bool extendedRefused_ = false;
 };
+
+// Reads the port of a 229 reply:
+//   229 Entering Extended Passive Mode (|||6446|)
+bool ParseEpsvReply(std::string_view text, int& port);
 
 }  // namespace uploader

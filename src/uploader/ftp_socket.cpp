@@ -9,6 +9,9 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace uploader {
@@ -39,6 +42,76 @@ std::string AddressText(const sockaddr_storage& addr) {
         }
     }
     return text;
+}
+
+// A name lookup on a thread of its own: getaddrinfo may block for as long
+// as the resolver likes, and the window must keep answering (and be able
+// to give up) meanwhile. The thread owns a share of the state, so a lookup
+// given up on finishes harmlessly on its own.
+struct TLookup {
+    std::mutex lock;
+    addrinfo* found = nullptr;
+    int rc = EAI_AGAIN;
+    int wake[2] = {-1, -1};  // the thread writes one byte when done
+    ~TLookup() {
+        if (found) freeaddrinfo(found);
+        for (int fd : wake) {
+            if (fd >= 0) ::close(fd);
+        }
+    }
+};
+
+bool IsNumericAddress(const std::string& host) {
+    unsigned char buf[sizeof(in6_addr)];
+    return inet_pton(AF_INET, host.c_str(), buf) == 1 || inet_pton(AF_INET6, host.c_str(), buf) == 1;
+}
+
+// Answers the addresses of host (owned by the caller: freeaddrinfo).
+TIoResult Resolve(const std::string& host, int port, TWaiter& waiter, addrinfo*& found, std::string& error) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    const std::string service = std::to_string(port);
+    found = nullptr;
+    if (IsNumericAddress(host)) {
+        hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+        const int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
+        if (rc == 0 && found) return TIoResult::Ok;
+        error = "cannot resolve " + host + ": " + gai_strerror(rc);
+        return TIoResult::Error;
+    }
+    auto lookup = std::make_shared<TLookup>();
+    if (::pipe2(lookup->wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        error = std::strerror(errno);
+        return TIoResult::Error;
+    }
+    try {
+        std::thread([lookup, host, service, hints] {
+            addrinfo* result = nullptr;
+            const int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &result);
+            std::lock_guard<std::mutex> guard(lookup->lock);
+            lookup->found = result;
+            lookup->rc = rc;
+            const char done = 1;
+            [[maybe_unused]] ssize_t n = ::write(lookup->wake[1], &done, 1);
+        }).detach();
+    } catch (const std::system_error&) {
+        error = "cannot start the name lookup";
+        return TIoResult::Error;
+    }
+    const TIoResult r = waiter.Wait(lookup->wake[0], POLLIN);
+    if (r != TIoResult::Ok) {
+        error = "name lookup of " + host + ": " + IoResultText(r);
+        return r;
+    }
+    std::lock_guard<std::mutex> guard(lookup->lock);
+    if (lookup->rc != 0 || !lookup->found) {
+        error = "cannot resolve " + host + ": " + gai_strerror(lookup->rc);
+        return TIoResult::Error;
+    }
+    found = lookup->found;
+    lookup->found = nullptr;
+    return TIoResult::Ok;
 }
 
 }  // namespace
@@ -104,17 +177,10 @@ void TSocket::ShutdownWrite() {
 
 TIoResult TSocket::Connect(const std::string& host, int port, TWaiter& waiter, std::string& error) {
     Close();
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    const std::string service = std::to_string(port);
-    int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
-    if (rc != 0 || !found) {
-        error = "cannot resolve " + host + ": " + gai_strerror(rc);
-        return TIoResult::Error;
-    }
-    TIoResult result = TIoResult::Error;
+    TIoResult result = Resolve(host, port, waiter, found, error);
+    if (result != TIoResult::Ok) return result;
+    result = TIoResult::Error;
     for (addrinfo* ai = found; ai; ai = ai->ai_next) {
         int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
         if (fd < 0) continue;
@@ -213,27 +279,35 @@ void TListener::Close() {
 
 bool TListener::Listen(const std::string& localAddress, std::string& error) {
     Close();
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    if (inet_pton(AF_INET, localAddress.c_str(), &addr.sin_addr) != 1) {
-        error = "active mode needs an IPv4 control connection";
+    sockaddr_storage addr{};
+    socklen_t size = 0;
+    auto& a4 = reinterpret_cast<sockaddr_in&>(addr);
+    auto& a6 = reinterpret_cast<sockaddr_in6&>(addr);
+    if (inet_pton(AF_INET, localAddress.c_str(), &a4.sin_addr) == 1) {
+        a4.sin_family = AF_INET;
+        size = sizeof a4;
+    } else if (inet_pton(AF_INET6, localAddress.c_str(), &a6.sin6_addr) == 1) {
+        a6.sin6_family = AF_INET6;
+        size = sizeof a6;
+    } else {
+        error = "no local address for the data connection";
         return false;
     }
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int fd = ::socket(addr.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         error = std::strerror(errno);
         return false;
     }
     SetNonBlocking(fd);
     socklen_t len = sizeof addr;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 4) != 0 ||
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), size) != 0 || ::listen(fd, 4) != 0 ||
         getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
         error = std::strerror(errno);
         ::close(fd);
         return false;
     }
     fd_ = fd;
-    port_ = ntohs(addr.sin_port);
+    port_ = ntohs(addr.ss_family == AF_INET6 ? a6.sin6_port : a4.sin_port);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "common/inifile.h"
 #include "platform/services.h"
 #include "uploader/items.h"
+#include "uploader/listing_parser.h"
 #include "uploader/loglist.h"
 #include "uploader/version.h"
 #include "uploader/vtftp.h"
@@ -89,6 +90,9 @@ TItemManager::~TItemManager() = default;
 bool TItemManager::Run() {
     if (!ready_) return false;
     failed_ = false;
+    failures_.clear();
+    unsent_.clear();
+    undeleted_.clear();
     const TRunProfile current = ReadRunProfile(common::TIniFile(settingsPath_).Snapshot(), profileName_);
     const TPermList perms = TPermList::FromValues(current.PermValues);
     TListingHook hook(ftp_, runLog_);
@@ -97,11 +101,50 @@ bool TItemManager::Run() {
     TRecordSaver saver(record_);
     record_.SelectHost(profile_.Host);
     std::unique_ptr<TFolderItem> root = BuildTree(perms, current.IgnorePerm);
-    if (!Connect()) return false;
-    if (!ftp_.CurrentDir(remoteRoot_)) return false;
+    if (!Connect()) {
+        failures_.push_back(profile_.Host + ":" + profile_.Port + ": " + Shown(ftp_.LastReply()));
+        WriteSummary();
+        return false;
+    }
+    if (!ftp_.CurrentDir(remoteRoot_)) {
+        NoteFailure("PWD");
+        WriteSummary();
+        return false;
+    }
     if (remoteRoot_.empty() || remoteRoot_.back() != '/') remoteRoot_ += '/';
     const bool completed = root->Update();
+    if (!completed && !Aborted && failures_.empty()) NoteFailure(remoteRoot_);
+    WriteSummary();
     return completed && !failed_;
+}
+
+void TItemManager::NoteFailure(const std::string& path) {
+    const std::string reply = ftp_.LastReply();
+    failures_.push_back(Shown(path) + ": " + (reply.empty() ? "失敗" : Shown(reply)));
+    failed_ = true;
+}
+
+bool TItemManager::KeepConnected() {
+    if (ftp_.Connected()) return true;
+    if (ftp_.Reconnect()) return true;
+    failures_.push_back(profile_.Host + ":" + profile_.Port + ": " + Shown(ftp_.LastReply()));
+    return false;
+}
+
+// The list at the end of the action lines and of the run log.
+void TItemManager::WriteSummary() {
+    const auto section = [this](const char* title, const std::vector<std::string>& items) {
+        if (items.empty()) return;
+        Log(title);
+        runLog_.WriteTrace(common::Utf8ToSjis(title));
+        for (const std::string& item : items) {
+            Log("  " + item);
+            runLog_.WriteTrace(common::Utf8ToSjis("  " + item));
+        }
+    };
+    section("失敗:", failures_);
+    section("上書きしなかったﾌｧｲﾙ:", unsent_);
+    section("削除しなかったﾌｧｲﾙ:", undeleted_);
 }
 
 std::unique_ptr<TFolderItem> TItemManager::BuildTree(const TPermList& perms, bool ignorePerm) {
@@ -110,6 +153,7 @@ std::unique_ptr<TFolderItem> TItemManager::BuildTree(const TPermList& perms, boo
 }
 
 bool TItemManager::Connect() {
+    ftp_.NameEncoding = NameEncodingOf(profile_.NameCode);
     return ftp_.Connect(profile_.Host, profile_.User, profile_.ProxyPort, profile_.Proxy, profile_.Pasv, profile_.Port,
                         profile_.Dir, profile_.Pass);
 }
@@ -131,6 +175,14 @@ bool TItemManager::OfferDeletion(const std::string& dir, const TVtFile& entry) {
     if (!profile_.UploadOnly.empty()) return true;
     if (deleteMode_ != kDeleteAll && deleteMode_ != kDeleteAsk) return true;
     const std::string path = JoinRemote(dir, entry.Name);
+    if (!IsSafeListedName(entry.Name)) {
+        // "../x" or "a/b" in a listing is no name of this directory: sending
+        // it would delete something else. Nothing is sent.
+        failures_.push_back(Shown(path) + ": 不正なﾌｧｲﾙ名のため削除しません");
+        failed_ = true;
+        Play(TSoundEvent::Error);
+        return true;
+    }
     const bool dotName = !entry.Name.empty() && entry.Name.front() == '.';
     if (deleteMode_ == kDeleteAsk || dotName) {
         Play(TSoundEvent::Question);
@@ -142,11 +194,16 @@ bool TItemManager::OfferDeletion(const std::string& dir, const TVtFile& entry) {
         // Only an explicit Yes deletes; a closed box keeps the entry.
         const platform::TAnswer answer = platform::Services().questions->Ask(
             text, kProgramName, platform::TButtons::YesNo, platform::TIcon::Question, platform::TAnswer::No);
-        if (answer != platform::TAnswer::Yes) return true;
+        if (answer != platform::TAnswer::Yes) {
+            undeleted_.push_back(Shown(path));
+            return true;
+        }
     }
     const bool removed = entry.IsDir ? ftp_.RemoveTree(dir, entry.Name) : ftp_.DeleteFile(dir, entry.Name);
     if (!removed) {
+        NoteFailure(path);
         ReportFailure(common::Format("%s\r\nの削除に失敗しました", {Shown(path)}));
+        if (!KeepConnected()) return false;
         // A removal that failed half-way may have left us below `dir`.
         ftp_.ChangeDir(dir);
         return false;
@@ -159,6 +216,8 @@ bool TItemManager::OfferDeletion(const std::string& dir, const TVtFile& entry) {
 bool TItemManager::CreateRemoteDir(const std::string& dir, const TItem& folder) {
     const std::string path = JoinRemote(dir, folder.RemoteName);
     if (!ftp_.MakeDir(dir, folder.RemoteName)) {
+        NoteFailure(path);
+        KeepConnected();
         ReportFailure(common::Format("%s\r\nの作成に失敗しました", {Shown(path)}));
         return false;
     }
@@ -181,8 +240,14 @@ bool TItemManager::UploadChild(const std::string& dir, const TItem& file, const 
     if (!ok) {
         Play(TSoundEvent::Error);
         Log(common::Format("\"%s\" のｱｯﾌﾟﾛｰﾄﾞに失敗", {Shown(path)}));
-        return false;
+        failures_.push_back(Shown(path) + ": " + Shown(engine_.FailureReply()));
+        failed_ = true;
+        // One refused file does not stop the run; a cancelled transfer or
+        // a server that cannot be reached again does.
+        if (Aborted || engine_.Cancelled()) return false;
+        return KeepConnected();
     }
+    if (!uploaded && engine_.Declined()) unsent_.push_back(Shown(path));
     if (uploaded) {
         Log(common::Format("\"%s\" をｱｯﾌﾟﾛｰﾄﾞ", {Shown(path)}));
         currentPerm.clear();
@@ -199,6 +264,7 @@ void TItemManager::ApplyPermission(const std::string& dir, const TItem& item, co
     } else {
         Play(TSoundEvent::Error);
         Log(common::Format("\"%s\" のﾊﾟｰﾐｯｼｮﾝ設定に失敗", {Shown(path)}));
+        KeepConnected();
     }
 }
 
@@ -207,6 +273,7 @@ void TItemManager::ReportUnreadableFolder(const std::string& dir, const TItem& f
     // be deleted, and the run must not claim success.
     Play(TSoundEvent::Error);
     ShowMessage(common::Format("ﾌｫﾙﾀﾞ\r\n%s\r\nは開けません", {folder.LocalPath}), platform::TIcon::Error);
+    failures_.push_back(folder.LocalPath + ": ﾌｫﾙﾀﾞを開けません");
     Log(common::Format("\"%s\" のｱｯﾌﾟﾛｰﾄﾞに失敗", {Shown(dir)}));
     failed_ = true;
 }
@@ -221,6 +288,7 @@ void TItemManager::RefuseName(const std::string& localPath) {
     Play(TSoundEvent::Error);
     ShowMessage(common::Format("ﾌｧｲﾙ名\r\n%s\r\nはShift_JISで表せない文字を含むため転送できません", {localPath}),
                 platform::TIcon::Error);
+    failures_.push_back(localPath + ": Shift_JISで表せないﾌｧｲﾙ名");
     failed_ = true;
 }
 

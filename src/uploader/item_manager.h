@@ -59,6 +59,16 @@ public:
     const TExcludeList& ExcludeList() const { return excludeList_; }
     const std::vector<std::string>& UploadOnly() const { return profile_.UploadOnly; }
 
+    // What the run left undone, as "path: server's reply" lines (UTF-8):
+    // every failure (refused STOR, MKD or DELE, a refused listed name, a
+    // lost connection, a server that could not be reached) ...
+    const std::vector<std::string>& Failures() const { return failures_; }
+    // ... files not sent because the overwrite question was answered No ...
+    const std::vector<std::string>& Unsent() const { return unsent_; }
+    // ... and stale remote entries kept because the deletion question was
+    // answered No.
+    const std::vector<std::string>& Undeleted() const { return undeleted_; }
+
     // --- used by the folder items ---------------------------------------
     bool IsExcluded(const std::string& dir, const std::string& name, bool isDir) const;
     // Offers a remote entry without local counterpart for deletion; false
@@ -67,7 +77,9 @@ public:
     // MKD for a local folder missing on the server; false when it failed
     // (already reported).
     bool CreateRemoteDir(const std::string& dir, const TItem& folder);
-    // Uploads a file child; false ends the run (already reported).
+    // Uploads a file child; a refused file is reported and the run goes on.
+    // False ends the run: the user cancelled, or the connection was lost
+    // and could not be made again.
     bool UploadChild(const std::string& dir, const TItem& file, const TVtFile* remote, std::string& currentPerm);
     void ApplyPermission(const std::string& dir, const TItem& item, const std::string& currentPerm);
     void ReportUnreadableFolder(const std::string& dir, const TItem& folder);
@@ -75,12 +87,17 @@ public:
     // becomes false.
     void ReportFailure(const std::string& text);
     void RefuseName(const std::string& localPath);
+    // A failure of `path` (CP932 remote path) with the server's last reply.
+    void NoteFailure(const std::string& path);
     void Log(const std::string& line);
     void Play(TSoundEvent event) const { PlayEvent(profile_.Sounds, event); }
 
 private:
     std::unique_ptr<TFolderItem> BuildTree(const TPermList& perms, bool ignorePerm);
     bool Connect();
+    // After a failure: logs in again when the connection was lost.
+    bool KeepConnected();
+    void WriteSummary();
 
     std::string profileName_;
     std::string settingsPath_;
@@ -93,6 +110,9 @@ private:
     std::string remoteRoot_;
     bool ready_ = false;
     bool failed_ = false;
+    std::vector<std::string> failures_;
+    std::vector<std::string> unsent_;
+    std::vector<std::string> undeleted_;
     TRunLog runLog_;
 };
 

@@ -394,16 +394,24 @@ std::string ListingLineToSjis(std::string_view line) {
 }
 
 bool IsSafeListedName(std::string_view name) {
-    return !name.empty() && !IsDotEntry(name) && name.find('/') == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
+    if (name.empty() || IsDotEntry(name)) return false;
+    for (size_t pos = 0; pos < name.size();) {
+        const size_t len = common::CharLength(name, pos);
+        if (len == 1) {
+            const auto c = static_cast<unsigned char>(name[pos]);
+            if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') return false;
+        }
+        pos += len;
+    }
+    return true;
 }
 
 TLineResult ParseListingLine(std::string_view raw, const TListLayout& layout, TListingNow now, TVtFile& file,
-                             std::string& report) {
+                             std::string& report, bool isSjis) {
     file = TVtFile{};
     report.clear();
     if (common::UpperAscii(raw).find("NO SUCH FILE") != std::string::npos) return TLineResult::Rejected;
-    const std::string sjis = ListingLineToSjis(raw);
+    const std::string sjis = isSjis ? std::string(raw) : ListingLineToSjis(raw);
     if (layout.ParseDirMax > 0) return ParseFixedColumns(sjis, layout, now, file, report);
     if (!raw.empty() && IsDigit(raw[0])) return ParseWindowsLine(sjis, file);
     return ParseUnixLine(raw, sjis, now, file, report);

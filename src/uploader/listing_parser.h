@@ -28,8 +28,11 @@ enum class TLineResult {
 // Parses one raw line. `report` gets the message to show the user (UTF-8)
 // when the line could not be read fully; with a fixed layout the line can
 // be Accepted with a report (the fields read so far are kept).
+// `raw` is converted to Shift_JIS first unless `isSjis` says the caller has
+// already done so (a server that speaks UTF-8: its lines are never guessed
+// to be EUC-JP).
 TLineResult ParseListingLine(std::string_view raw, const TListLayout& layout, TListingNow now, TVtFile& file,
-                             std::string& report);
+                             std::string& report, bool isSjis = false);
 
 // Lines of 40 bytes or fewer (the "total" line and the like) are no entries.
 constexpr size_t kShortestListingLine = 41;
@@ -45,8 +48,9 @@ bool EncodeDateTime(int year, int month, int day, int hour, int minute, double& 
 // Back again (to the minute), for tests and displays.
 void DecodeDateTime(double value, int& year, int& month, int& day, int& hour, int& minute);
 
-// A listed name that may become a local file name: not empty, not "." or
-// "..", no "/" and no NUL.
+// A listed name that may be used as one component of a local or remote
+// path: not empty, not "." or "..", no "/", no backslash outside a
+// double-byte character, no NUL and no other control character.
 bool IsSafeListedName(std::string_view name);
 
 }  // namespace uploader

@@ -18,6 +18,11 @@
 
 namespace uploader {
 
+// The time of an entry whose upload began but was never confirmed: older
+// than any file, so every rule that consults the record sends it again.
+// Older readers of the file take it for an upload made long ago.
+inline constexpr TDateTime kUnfinishedUpload = 0;
+
 struct TLogData {
     std::string Remote;  // the key
     std::string Local;

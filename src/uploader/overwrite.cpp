@@ -26,6 +26,10 @@ TOverwriteVerdict DecideOverwrite(uint8_t mode, const TOverwriteFacts& f, const 
             return f.remoteTime ? TOverwriteVerdict::Ask : TOverwriteVerdict::Send;
         case kOverwriteNewer:
             if (!f.remoteTime || clock.measure) return TOverwriteVerdict::Send;
+            // Changed since its recorded upload (or its upload never
+            // finished): the remote copy may well look newer, yet it is not
+            // this version.
+            if (f.recordTime && LocalIsNewerThanRecord(f)) return TOverwriteVerdict::Send;
             return Milliseconds(f.localTime + clock.offset - clock.tolerance) < Milliseconds(*f.remoteTime)
                        ? TOverwriteVerdict::Skip
                        : TOverwriteVerdict::Send;

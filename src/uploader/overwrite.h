@@ -35,6 +35,9 @@ struct TOverwriteFacts {
     std::optional<TDateTime> recordTime;
 };
 
+// Rule 2 also sends a file that the record shows changed since its last
+// upload, since a fix made within the tolerance of an upload would
+// otherwise never be sent.
 TOverwriteVerdict DecideOverwrite(uint8_t mode, const TOverwriteFacts& facts, const TClockOffset& clock);
 
 // The overwrite question: remote dir and name (CP932), remote size and

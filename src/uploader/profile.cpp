@@ -68,6 +68,7 @@ THostProfile ReadHostProfile(const common::TIniDocument& doc, std::string_view s
     p.Dir = doc.Get(section, "Dir", "");
     p.Port = doc.Get(section, "Port", d.port);
     p.Pasv = Boolean(doc, section, "Pasv", false);
+    p.NameCode = std::clamp(Integer(doc, section, "NameCode", 0), 0, 2);
     p.Over = std::clamp(Integer(doc, section, "Over", d.over), 0, 4);
     p.CheckDate = Boolean(doc, section, "CheckDate", d.checkDate);
     p.HasTime = doc.HasKey(section, "Time");
@@ -92,6 +93,8 @@ bool WriteHostProfile(common::TIniDocument& doc, std::string_view section, const
     doc.Set(section, "Dir", profile.Dir);
     doc.Set(section, "Port", profile.Port);
     doc.Set(section, "Pasv", BoolText(profile.Pasv));
+    // Older readers ignore it: they always sent names as stored.
+    doc.Set(section, "NameCode", std::to_string(profile.NameCode));
     doc.Set(section, "Over", std::to_string(profile.Over));
     doc.Set(section, "CheckDate", BoolText(checkDate));
     doc.Set(section, "Delete", std::to_string(profile.Delete));

@@ -54,6 +54,7 @@ struct THostProfile {
     std::string Dir;
     std::string Port = "21";
     bool Pasv = false;
+    int NameCode = 0;  // "NameCode" ("サーバーのファイル名"): 0 自動, 1 Shift_JIS, 2 UTF-8
     int Over = 2;
     bool CheckDate = false;
     bool HasTime = false;        // whether "Time" exists

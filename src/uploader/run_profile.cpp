@@ -45,6 +45,7 @@ TRunProfile ReadRunProfile(const common::TIniDocument& doc, std::string_view pro
     p.Dir = doc.Get(profile, "Dir", "");
     p.Port = doc.Get(profile, "Port", "21");
     p.Pasv = Boolean(doc, profile, "Pasv", false);
+    p.NameCode = static_cast<int>(Integer(doc, profile, "NameCode", 0));
     p.Ignore = doc.Get(profile, "Ignore", "");
     p.Over = static_cast<uint8_t>(Integer(doc, profile, "Over", 1));
     p.CheckDate = Boolean(doc, profile, "CheckDate", true);

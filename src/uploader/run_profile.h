@@ -27,6 +27,7 @@ struct TRunProfile {
     std::string Dir;              // "Dir": starting directory
     std::string Port = "21";      // "Port"
     bool Pasv = false;            // "Pasv"
+    int NameCode = 0;             // "NameCode": names on the server, 0 auto, 1 Shift_JIS, 2 UTF-8
     std::string Ignore;           // "Ignore": exclusion list as stored
     uint8_t Over = 1;             // "Over": overwrite rule 0..4
     bool CheckDate = true;        // "CheckDate": measure the server clock offset

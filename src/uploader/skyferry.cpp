@@ -112,17 +112,26 @@ bool TSkyferry::ConfirmOverwrite(const std::string& local, const std::string& di
 bool TSkyferry::Upload(const std::string& local, const std::string& dir, bool& uploaded, bool binary,
                        const TRemoteFacts& given) {
     uploaded = false;
+    declined_ = false;
+    cancelled_ = false;
+    failureReply_.clear();
     TProgressHandlerGuard guard(ftp_);
     const bool sendBinary = AsciiExts.BinaryFor(local, binary, true);
     const auto facts = ReadLocalFacts(local);
-    if (!facts) return false;
+    if (!facts) {
+        failureReply_ = "ﾛｰｶﾙﾌｧｲﾙを開けません";
+        return false;
+    }
 
     TRemoteFacts remote = given;
     switch (Decide(dir, *facts, remote)) {
         case TOverwriteVerdict::Skip:
             return true;
         case TOverwriteVerdict::Ask:
-            if (!ConfirmOverwrite(local, dir, *facts, remote)) return true;
+            if (!ConfirmOverwrite(local, dir, *facts, remote)) {
+                declined_ = true;
+                return true;
+            }
             break;
         case TOverwriteVerdict::Send:
             break;
@@ -131,16 +140,29 @@ bool TSkyferry::Upload(const std::string& local, const std::string& dir, bool& u
     const bool known = given.knowledge == TRemoteKnowledge::Known;
     if (known) {
         if (auto writable = WritablePermission(given.perm)) {
-            if (!ftp_.Chmod(dir, facts->name, *writable)) return false;
+            if (!ftp_.Chmod(dir, facts->name, *writable)) {
+                failureReply_ = ftp_.LastReply();
+                return false;
+            }
         }
     }
 
+    // Until the server confirms the whole file, the record says "never
+    // finished": a transfer cut off (the connection lost, the program
+    // ended) leaves a remote file that looks newer than the local one, and
+    // this entry makes every rule send it again.
+    const std::string remotePath = JoinRemote(dir, facts->name);
+    record_.SetEntry(local, remotePath, kUnfinishedUpload);
     switch (Send(TTransferDirection::Upload, local, dir, facts->name, sendBinary)) {
         case TSendResult::Ok:
             break;
         case TSendResult::Cancelled:
+            cancelled_ = true;
+            failureReply_ = "中断";
             return false;
         case TSendResult::Failed:
+            failureReply_ = ftp_.LastReply();
+            if (failureReply_.empty()) failureReply_ = "転送に失敗しました";
             if (!known) {
                 ftp_.Abort();
             } else if (!ftp_.Connected()) {
@@ -152,7 +174,7 @@ bool TSkyferry::Upload(const std::string& local, const std::string& dir, bool& u
     }
 
     uploaded = true;
-    record_.SetEntry(local, JoinRemote(dir, facts->name), NowLocal());
+    record_.SetEntry(local, remotePath, NowLocal());
     if (OverMode == kOverwriteNewer && MeasureOffset) MeasureClockOffset(dir, facts->name);
     return true;
 }

@@ -53,6 +53,13 @@ public:
                       const std::string& local);
 
     TVtFtp& Ftp() { return ftp_; }
+    // The last upload was not sent because the overwrite question was
+    // answered No.
+    bool Declined() const { return declined_; }
+    // The last transfer was stopped with the progress dialog's Abort.
+    bool Cancelled() const { return cancelled_; }
+    // Why the last upload failed: the server's reply, or what went wrong.
+    const std::string& FailureReply() const { return failureReply_; }
 
 private:
     enum class TRemoteKnowledge { Unknown, Missing, Known };
@@ -84,6 +91,9 @@ private:
     TLogList& record_;
     ITransferProgress* progress_;
     TNoProgress noProgress_;
+    bool declined_ = false;
+    bool cancelled_ = false;
+    std::string failureReply_;
 };
 
 }  // namespace uploader

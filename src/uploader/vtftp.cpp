@@ -1,6 +1,7 @@
 #include "uploader/vtftp.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -250,6 +251,7 @@ public:
     explicit TOperation(TVtFtp& ftp) : ftp_(ftp) {
         if (ftp_.depth_++ == 0) {
             ftp_.abortRequested_ = false;
+            ftp_.session_->control.ClearLastReply();
             TWaiter& w = ftp_.session_->waiter;
             w.pumpMs = ftp_.Timeout > 0 ? ftp_.Timeout : 50;
             w.idleTimeoutMs = ftp_.IdleTimeoutMs;
@@ -274,6 +276,18 @@ void TVtFtp::Display(const std::string& line) {
 platform::IClock& TVtFtp::ClockRef() const { return Clock ? *Clock : *platform::Services().clock; }
 
 void TVtFtp::RequestAbort() { abortRequested_ = true; }
+
+std::string TVtFtp::LastReply() const { return session_->control.LastReplyText(); }
+
+bool TVtFtp::Utf8Names() const { return session_->control.Utf8(); }
+
+// A listed name is one component of a path: "../x", "a/b" or a name with
+// a control character must never reach the server (or the disk) as one.
+bool TVtFtp::Refuse(const char* what, const std::string& name) {
+    if (IsSafeListedName(name)) return false;
+    Display(std::string("Refused to ") + what + " the name \"" + name + "\"");
+    return true;
+}
 
 bool TVtFtp::Connected() const { return session_->control.IsOpen(); }
 
@@ -361,7 +375,9 @@ TVtFtp::TTransferOutcome TVtFtp::Transfer(std::string_view command, const std::s
     TFtpControl& control = session_->control;
     TFtpDataChannel data(control);
     std::string error;
-    if (!TFtpControl::IsSafeArgument(argument) || !data.Open(passive_, error)) {
+    const bool opened = TFtpControl::IsSafeArgument(argument) && data.Open(passive_, extendedPassive_, error);
+    if (data.ExtendedRefused()) extendedPassive_ = false;
+    if (!opened) {
         if (!error.empty()) Display(error);
         return TTransferOutcome::Refused;
     }
@@ -449,7 +465,36 @@ bool TVtFtp::OpenAndLogin(std::string& error) {
     if (reply.code != 220) return false;
     if (!control.Command("USER", loginName_, reply)) return false;
     if (reply.code == 331 && !control.Command("PASS", password_, reply)) return false;
-    return reply.code == 230;
+    if (reply.code != 230) return false;
+    LearnFeatures();
+    return control.IsOpen();
+}
+
+//   211-Features:
+//    EPSV
+//    UTF8
+//   211 End
+void TVtFtp::LearnFeatures() {
+    TFtpControl& control = session_->control;
+    control.SetUtf8(false);
+    extendedPassive_ = false;
+    bool utf8 = false;
+    TFtpReply reply;
+    if (!control.Command("FEAT", {}, reply)) return;
+    if (reply.code == 211) {
+        for (size_t i = 1; i + 1 < reply.lines.size(); ++i) {
+            std::string feature = reply.lines[i];
+            while (!feature.empty() && feature.front() == ' ') feature.erase(0, 1);
+            feature = feature.substr(0, feature.find(' '));
+            for (char& c : feature) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (feature == "EPSV") extendedPassive_ = true;
+            if (feature == "UTF8") utf8 = true;
+        }
+    }
+    const bool names = NameEncoding == TNameEncoding::Utf8 || (NameEncoding == TNameEncoding::Auto && utf8);
+    // Servers that announce UTF8 expect the client to say it wants it.
+    if (names && utf8 && !control.Command("OPTS", "UTF8 ON", reply)) return;
+    control.SetUtf8(names);
 }
 
 bool TVtFtp::AskStartingDir(const std::string& dir) {
@@ -569,16 +614,19 @@ bool TVtFtp::MakeDir(const std::string& dir, const std::string& name) {
 
 bool TVtFtp::RemoveDir(const std::string& dir, const std::string& name) {
     TOperation op(*this);
+    if (Refuse("remove", name)) return false;
     return SimpleCommand("RMD", JoinRemote(dir, name));
 }
 
 bool TVtFtp::DeleteFile(const std::string& dir, const std::string& name) {
     TOperation op(*this);
+    if (Refuse("delete", name)) return false;
     return SimpleCommand("DELE", JoinRemote(dir, name));
 }
 
 bool TVtFtp::Rename(const std::string& dir, const std::string& oldName, const std::string& newName) {
     TOperation op(*this);
+    if (Refuse("rename", oldName) || Refuse("rename to", newName)) return false;
     TFtpReply reply;
     if (!session_->control.Command("RNFR", JoinRemote(dir, oldName), reply) || reply.code != 350) return false;
     return SimpleCommand("RNTO", JoinRemote(dir, newName));
@@ -586,6 +634,7 @@ bool TVtFtp::Rename(const std::string& dir, const std::string& oldName, const st
 
 bool TVtFtp::Chmod(const std::string& dir, const std::string& name, const std::string& perm) {
     TOperation op(*this);
+    if (Refuse("change", name)) return false;
     return SimpleCommand("site", "chmod " + perm + " " + JoinRemote(dir, name));
 }
 
@@ -605,14 +654,14 @@ bool TVtFtp::ForceDirs(const std::string& path) {
 
 bool TVtFtp::RemoveTree(const std::string& dir, const std::string& name) {
     TOperation op(*this);
-    if (!IsSafeListedName(name) || !ChangeDir(name)) return false;
+    if (Refuse("remove", name) || !ChangeDir(name)) return false;
     std::string here;
     TVtFileList entries;
     if (!List(here, entries)) return false;
     const std::string inside = JoinRemote(dir, name);
     for (const TVtFile& entry : entries) {
         // A listed name must stay inside this directory.
-        if (!IsSafeListedName(entry.Name)) return false;
+        if (Refuse("remove", entry.Name)) return false;
         bool removed = entry.IsDir ? RemoveTree(inside, entry.Name) : DeleteFile(inside, entry.Name);
         if (!removed) return false;
     }
@@ -657,11 +706,20 @@ bool TVtFtp::List(std::string& dir, TVtFileList& list) {
 
     const TListingNow now = ListingNowFrom(ClockRef().NowSeconds());
     const TListLayout layout = ListLayout();
-    for (const std::string& line : lastListing_) {
-        if (line.size() < kShortestListingLine) continue;
+    const bool utf8 = Utf8Names();
+    for (const std::string& raw : lastListing_) {
+        if (raw.size() < kShortestListingLine) continue;
+        // A UTF-8 server's names become the stored form (CP932); a name
+        // CP932 cannot hold is left out rather than guessed at.
+        std::optional<std::string> converted = utf8 ? common::Utf8ToSjisExact(raw) : std::optional<std::string>(raw);
+        if (!converted) {
+            Display("Name not representable in Shift_JIS, left alone: " + raw);
+            continue;
+        }
+        const std::string& line = *converted;
         TVtFile file;
         std::string report;
-        TLineResult result = ParseListingLine(line, layout, now, file, report);
+        TLineResult result = ParseListingLine(line, layout, now, file, report, utf8);
         if (!report.empty()) platform::Services().questions->Show(report, kProgramName, platform::TIcon::Warning);
         if (result == TLineResult::Accepted) list.Add(std::move(file));
     }
@@ -733,10 +791,7 @@ bool TVtFtp::PutFile(const std::string& localFile, const std::string& dir, bool 
 
 bool TVtFtp::GetFile(const std::string& dir, const std::string& name, bool binary, const std::string& localFile) {
     TOperation op(*this);
-    if (!IsSafeListedName(name)) {
-        Display("Refused to download the name \"" + name + "\"");
-        return false;
-    }
+    if (Refuse("download", name)) return false;
     double time = 0;
     int64_t size = 0;
     ResetProgress(GetFileInfo(dir, name, time, size) ? size : -1);

@@ -109,6 +109,17 @@ using TFtpPumpEvent = std::function<void()>;
 
 class TFtpSession;  // the connections; internal
 
+// How names travel: the profile's "サーバーのファイル名".
+enum class TNameEncoding {
+    Auto = 0,      // UTF-8 when the server announces UTF8 in FEAT
+    ShiftJis = 1,  // names as stored (CP932), listings guessed as before
+    Utf8 = 2,      // always UTF-8
+};
+// The stored "NameCode" of a profile; anything unknown means Auto.
+inline TNameEncoding NameEncodingOf(int64_t stored) {
+    return stored == 1 ? TNameEncoding::ShiftJis : stored == 2 ? TNameEncoding::Utf8 : TNameEncoding::Auto;
+}
+
 class TVtFtp {
 public:
     TVtFtp();
@@ -126,6 +137,8 @@ public:
     TFtpListingEvent OnListing;
     TFtpPumpEvent OnPump;
     platform::IClock* Clock = nullptr;  // null: platform::Services().clock
+    // Applied at the next Connect or Reconnect.
+    TNameEncoding NameEncoding = TNameEncoding::Auto;
 
     // --- operations (remote names CP932, local paths UTF-8) --------------
     bool Connect(const std::string& host, const std::string& user, const std::string& proxyPort,
@@ -159,6 +172,12 @@ public:
 
     // --- state ----------------------------------------------------------
     const std::string& LastError() const { return lastError_; }
+    // The server's last refusal in the last operation (a 4xx/5xx reply line,
+    // CP932), or why no reply came ("connection closed"); what a failure
+    // report shows beside the file. Empty when the operation saw neither.
+    std::string LastReply() const;
+    // Names go to this server in UTF-8 (decided at login).
+    bool Utf8Names() const;
     const std::vector<std::string>& LastListing() const { return lastListing_; }
     bool BinaryFlag() const { return binary_; }
     bool Passive() const { return passive_; }
@@ -179,6 +198,9 @@ private:
     void AbortExchange();
     bool SimpleCommand(std::string_view command, const std::string& argument);
     bool OpenAndLogin(std::string& error);
+    // FEAT, and OPTS UTF8 ON where names go in UTF-8.
+    void LearnFeatures();
+    bool Refuse(const char* what, const std::string& name);
     bool SendTypeFor(bool binary);
     bool AskStartingDir(const std::string& dir);
     void ResetProgress(int64_t total);
@@ -192,6 +214,7 @@ private:
     bool binary_ = false;
     bool binaryKnown_ = false;  // false after (re)login: the next transfer sends TYPE
     bool passive_ = false;
+    bool extendedPassive_ = false;  // EPSV offered and not refused
     bool abortRequested_ = false;
     int depth_ = 0;  // nesting of operations (List inside GetFileInfo ...)
     // What Reconnect uses.

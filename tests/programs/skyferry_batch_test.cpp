@@ -1,6 +1,7 @@
 // The real uploader publishing a site from a script: "skyferry -a<name>"
-// offscreen with SKYFERRY_BATCH=1 never waits for an answer and tells by
-// its exit status whether the site went up.
+// with SKYFERRY_BATCH=1 and no display at all never waits for an answer,
+// tells by its exit status whether the site is up to date, and names every
+// failure and everything left undone on standard error.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,6 +25,7 @@ struct TBatchCase {
     std::vector<std::pair<std::string, std::string>> extraKeys;  // section "Home" unless "Common:" prefix
     bool succeeds;
     bool published;
+    std::string said;  // on standard output or error
 };
 
 class SkyferryBatch : public ::testing::TestWithParam<TBatchCase> {};
@@ -32,7 +34,10 @@ TEST_P(SkyferryBatch, ExitStatusTellsWhetherTheSiteWentUp) {
     const TBatchCase& c = GetParam();
     TempDir root, site, served;
     std::map<std::string, std::string> env = HermeticEnvironment(root.path());
-    env["QT_QPA_PLATFORM"] = "offscreen";
+    // From cron or ssh: no display. A window system started anyway would
+    // abort here.
+    env.erase("DISPLAY");
+    env["QT_QPA_PLATFORM"] = "xcb";
     env["SKYFERRY_BATCH"] = "1";
     site.write("index.html", "<p>home</p>\n");
     site.write("img/logo.gif", "GIF89a");
@@ -54,11 +59,10 @@ TEST_P(SkyferryBatch, ExitStatusTellsWhetherTheSiteWentUp) {
         ASSERT_TRUE(ini.WriteString(common ? "Common" : section, common ? key.substr(7) : key, value));
     }
 
-    TChildProcess skyferry({BuiltProgram("skyferry"), c.argument}, env);
-    ASSERT_TRUE(skyferry.Started());
-    const std::optional<int> status = skyferry.WaitForExit(60);
-    ASSERT_TRUE(status.has_value()) << "skyferry waited for something";
-    EXPECT_EQ(*status == 0, c.succeeds) << "status " << *status;
+    const TCaptured run =
+        RunAndCapture({"/bin/sh", "-c", "exec \"$0\" \"$1\" 2>&1", BuiltProgram("skyferry"), c.argument}, env, 60);
+    EXPECT_EQ(run.status == 0, c.succeeds) << "status " << run.status << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
     EXPECT_EQ(fs::exists(served.file("index.html")) && fs::exists(served.file("img/logo.gif")), c.published);
     EXPECT_TRUE(fs::exists(served.file("stale.html")));
 }
@@ -66,11 +70,17 @@ TEST_P(SkyferryBatch, ExitStatusTellsWhetherTheSiteWentUp) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, SkyferryBatch,
     ::testing::Values(
-        TBatchCase{"published", {}, "-a日本home", {}, true, true},
-        TBatchCase{"upload refused", {"reply=STOR:550"}, "-a日本Home", {}, false, false},
-        TBatchCase{"unknown profile", {}, "-aNobody", {}, false, false},
-        TBatchCase{"no dial-up entries", {}, "-a日本Home", {{"Common:RasCon", "Provider"}}, false, false},
-        TBatchCase{"local folder missing", {}, "-a日本Home", {{"Local", "/nonexistent/site/"}}, false, false}),
+        TBatchCase{"published", {}, "-a日本home", {{"Delete", "2"}}, true, true, "\"/index.html\" をｱｯﾌﾟﾛｰﾄﾞ"},
+        TBatchCase{"stale file kept by the safe answer", {}, "-a日本Home", {}, false, true,
+                   "削除しなかったﾌｧｲﾙ: /stale.html"},
+        TBatchCase{"upload refused", {"reply=STOR:550"}, "-a日本Home", {{"Delete", "2"}}, false, false,
+                   "失敗: /index.html: 550 Injected."},
+        TBatchCase{"server down", {}, "-a日本Home", {{"Port", "1"}}, false, false, "失敗: 127.0.0.1:1: "},
+        TBatchCase{"unknown profile", {}, "-aNobody", {}, false, false, "no profile"},
+        TBatchCase{"no dial-up entries", {}, "-a日本Home", {{"Common:RasCon", "Provider"}}, false, false,
+                   "ダイアルアップ接続に失敗しました"},
+        TBatchCase{"local folder missing", {}, "-a日本Home", {{"Local", "/nonexistent/site/"}}, false, false,
+                   "転送元のﾊﾟｽが存在しません"}),
     [](const ::testing::TestParamInfo<TBatchCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';

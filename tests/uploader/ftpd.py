@@ -19,10 +19,17 @@ Faults (see ftp_server.h for the list):
   pasv-address=IP   PASV replies name IP while the listener stays on 127.0.0.1
   delay-reply=CMD:MS  CMD carried out after MS milliseconds
   listing=FILE      LIST sends the bytes of FILE unchanged
+  die-stor=N        the server process ends (as if killed) once N bytes of a
+                    STOR arrived; what arrived stays on disk
+  refuse-stor=TEXT  STOR of a path containing TEXT is answered 553
+
+FEAT announces UTF8 only when --encoding is utf8, as a server that speaks
+Shift_JIS would not.
 """
 import argparse
 import errno
 import logging
+import os
 import sys
 import warnings
 
@@ -52,7 +59,7 @@ def parse_faults(items):
         elif name == "delay-reply":
             cmd, _, ms = value.partition(":")
             DELAYS[cmd.upper()] = int(ms) / 1000.0
-        elif name in ("drop-retr", "drop-stor"):
+        elif name in ("drop-retr", "drop-stor", "die-stor"):
             FAULTS[name] = int(value)
         else:
             FAULTS[name] = value or True
@@ -87,6 +94,18 @@ class FaultDTP(DTPHandler):
             self.close()
 
     def handle_read(self):
+        die = FAULTS.get("die-stor")
+        if die is not None and self.receive:
+            try:
+                chunk = self.recv(self.ac_in_buffer_size)
+            except RetryError:
+                return
+            self.tot_bytes_received += len(chunk)
+            self.file_obj.write(chunk)
+            if not chunk or self.tot_bytes_received >= die:
+                self.file_obj.flush()
+                os._exit(1)
+            return
         limit = FAULTS.get("drop-stor")
         if limit is None or not self.receive:
             return DTPHandler.handle_read(self)
@@ -145,6 +164,10 @@ class FaultHandler(FTPHandler):
         key = cmd.upper()
         if key == "SITE" and arg:
             key = "SITE " + arg.split(" ")[0].upper()
+        refused = FAULTS.get("refuse-stor")
+        if key == "STOR" and refused and refused in arg:
+            self.respond("553 Could not create file.")
+            return
         if key in REPLIES:
             code = REPLIES[key]
             self.respond("%s Injected." % code)
@@ -156,6 +179,18 @@ class FaultHandler(FTPHandler):
                                    self, line, cmd, arg, _errback=self.handle_error)
             return
         FTPHandler.pre_process_command(self, line, cmd, arg)
+
+    def ftp_FEAT(self, line):
+        if ENCODING.replace("-", "").lower() == "utf8":
+            return FTPHandler.ftp_FEAT(self, line)
+        pushed = []
+        self.push = pushed.append
+        try:
+            FTPHandler.ftp_FEAT(self, line)
+        finally:
+            del self.push
+        for text in pushed:
+            self.push(text.replace(" UTF8\r\n", ""))
 
     def ftp_LIST(self, path):
         listing_file = FAULTS.get("listing")

@@ -3,6 +3,8 @@
 // exclusions, permissions, restrictions and failures.
 #include "uploader/mirror_fixture.h"
 
+#include "uploader/datetime.h"
+
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -434,13 +436,23 @@ protected:
     FailedStore() { faults = {"reply=STOR:550"}; }
 };
 
-TEST_F(FailedStore, EndsTheRunWithTheFailureLine) {
+// Every file is tried; each refusal is listed with the server's reply and
+// the run answers false.
+TEST_F(FailedStore, TriesEveryFileListsEachRefusalAndFails) {
     local.write("a.html", "a\n");
     local.write("sub/b.html", "b\n");
-    EXPECT_FALSE(Run());
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.find("のｱｯﾌﾟﾛｰﾄﾞに失敗") != std::string::npos; }));
-    EXPECT_EQ(record.Count(), 0);
+    TVtFtp ftp;
+    TItemManager manager("Home", data.file("Skyferry.ini"), ftp, record);
+    manager.LogLines = [this](const std::string& line) { lines.push_back(line); };
+    EXPECT_FALSE(manager.Run());
+    EXPECT_EQ(Commands("STOR"), (std::vector<std::string>{"STOR /a.html", "STOR /sub/b.html"}));
+    EXPECT_TRUE(HasLine("\"/a.html\" のｱｯﾌﾟﾛｰﾄﾞに失敗"));
+    EXPECT_TRUE(HasLine("\"/sub/b.html\" のｱｯﾌﾟﾛｰﾄﾞに失敗"));
+    EXPECT_EQ(manager.Failures(),
+              (std::vector<std::string>{"/a.html: 550 Injected.", "/sub/b.html: 550 Injected."}));
+    EXPECT_TRUE(HasLine("  /sub/b.html: 550 Injected."));  // the list at the end
+    // Nothing counts as uploaded.
+    for (int i = 0; i < record.Count(); ++i) EXPECT_EQ(record.Entry(i)->Time, kUnfinishedUpload);
 }
 
 // The progress dialog's Abort button while the first file is sent.
@@ -459,8 +471,132 @@ TEST_F(MirrorRun, AbortInTheProgressDialogEndsTheRun) {
     AbortingDialog dialog;
     EXPECT_FALSE(Run(&dialog));
     EXPECT_EQ(dialog.shown.size(), 1u);
-    EXPECT_EQ(lines.size(), 1u);
+    ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines[0].find("のｱｯﾌﾟﾛｰﾄﾞに失敗"), std::string::npos);
+    EXPECT_EQ(Commands("STOR").size(), 1u);
+}
+
+// A fix saved a minute after its own upload, within the five minutes that
+// rule 2 allows for clock differences: the remote copy looks newer, yet the
+// record shows the local file changed since it was sent.
+TEST_F(MirrorRun, NewerOnlyRuleSendsAFileChangedSinceItsRecordedUpload) {
+    Profile("Over", "2");
+    Common("Latitude", "5");
+    local.write("index.html", "<p>first</p>\n");
+    SetModTime(local.file("index.html"), Now() - 3600);
+    ASSERT_TRUE(Run());
+    // As if that upload had been two minutes ago.
+    SetModTime(remote.file("index.html"), Now() - 120);
+    record.SetEntry(local.file("index.html"), "/index.html", UnixToLocalDateTime(Now() - 120));
+    record.Save();
+    local.write("index.html", "<p>fixed</p>\n");
+    SetModTime(local.file("index.html"), Now() - 60);
+
+    size_t before = CommandCount();
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Commands("STOR", before), (std::vector<std::string>{"STOR /index.html"}));
+    EXPECT_EQ(testing_support::ReadAll(remote.file("index.html")), "<p>fixed</p>\n");
+    before = CommandCount();
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(Commands("STOR", before).empty());
+}
+
+// Names in a listing are the server's word, not ours: a name that would
+// leave the directory (or hides a control character) is never sent back.
+class HostileListing : public MirrorRunFaults {
+protected:
+    HostileListing() {
+        listing_.write("listing",
+                       "drwxr-xr-x   2 owner    group        4096 Jan  5  2004 ../outside\r\n"
+                       "-rw-r--r--   1 owner    group          10 Jan  5  2004 a/b.html\r\n"
+                       "-rw-r--r--   1 owner    group          10 Jan  5  2004 bell\x07.html\r\n"
+                       "-rw-r--r--   1 owner    group          10 Jan  5  2004 back\\slash.html\r\n"
+                       "-rw-r--r--   1 owner    group          10 Jan  5  2004 stale.html\r\n");
+        faults = {"listing=" + listing_.file("listing")};
+    }
+    testing_support::TempDir listing_;
+};
+
+TEST_F(HostileListing, UnsafeNamesAreRefusedAndOnlyTheStaleFileIsDeleted) {
+    remote.write("stale.html", "old\n");
+    TVtFtp ftp;
+    TItemManager manager("Home", data.file("Skyferry.ini"), ftp, record);
+    EXPECT_FALSE(manager.Run());
+    EXPECT_EQ(Commands("DELE"), (std::vector<std::string>{"DELE /stale.html"}));
+    EXPECT_TRUE(Commands("RMD").empty());
+    for (const auto& c : Commands("CWD")) EXPECT_EQ(c.find(".."), std::string::npos) << c;
+    ASSERT_EQ(manager.Failures().size(), 4u);
+    EXPECT_EQ(manager.Failures()[0].rfind("/../outside: ", 0), 0u) << manager.Failures()[0];
+    EXPECT_EQ(manager.Failures()[1].rfind("/a/b.html: ", 0), 0u) << manager.Failures()[1];
+}
+
+// The server went away in the middle of an upload and kept what had
+// arrived; that partial file is newer than the local one. The next run
+// against the restarted server sends it again under the newer-only rule.
+class ServerDiesDuringUpload : public MirrorRunFaults {
+protected:
+    ServerDiesDuringUpload() { faults = {"die-stor=100000"}; }
+};
+
+TEST_F(ServerDiesDuringUpload, TheNextRunSendsThePartialFileAgain) {
+    Profile("Over", "2");
+    local.write("a.html", "a\n");
+    local.write("big.bin", BinaryBytes(400000, 9));
+    SetModTime(local.file("big.bin"), Now() - 86400);
+    TVtFtp ftp;
+    {
+        TItemManager manager("Home", data.file("Skyferry.ini"), ftp, record);
+        EXPECT_FALSE(manager.Run());
+        ASSERT_FALSE(manager.Failures().empty());
+        EXPECT_EQ(manager.Failures().back().rfind("127.0.0.1:", 0), 0u) << manager.Failures().back();
+        ftp.Disconnect();
+    }
+    ASSERT_TRUE(common::FileExists(remote.file("big.bin")));
+    ASSERT_LT(testing_support::ReadAll(remote.file("big.bin")).size(), 400000u);
+
+    server = std::make_unique<testing_support::FtpServer>(remote.path());
+    Profile("Port", server->portText());
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(TreeOf(remote.path()), TreeOf(local.path()));
+}
+
+// One file the server refuses (0x5C is the second byte of 表 in Shift_JIS;
+// some servers refuse it) does not keep the others from going up.
+class RefusedName : public MirrorRunFaults {
+protected:
+    RefusedName() { faults = {"refuse-stor=表"}; }
+};
+
+TEST_F(RefusedName, TheOtherFilesAreSentAndTheRefusalIsListed) {
+    local.write("a.html", "a\n");
+    local.write("表.html", "refused\n");
+    local.write("sub/b.html", "b\n");
+    TVtFtp ftp;
+    TItemManager manager("Home", data.file("Skyferry.ini"), ftp, record);
+    manager.LogLines = [this](const std::string& line) { lines.push_back(line); };
+    EXPECT_FALSE(manager.Run());
+    EXPECT_TRUE(common::FileExists(remote.file("a.html")));
+    EXPECT_TRUE(common::FileExists(remote.file("sub/b.html")));
+    EXPECT_FALSE(common::FileExists(remote.file("表.html")));
+    EXPECT_EQ(manager.Failures(), (std::vector<std::string>{"/表.html: 553 Could not create file."}));
+    EXPECT_TRUE(HasLine("失敗:"));
+}
+
+// What a No left undone is listed, so that an unattended run can say so.
+TEST_F(MirrorRun, FilesKeptByANoAreListed) {
+    Profile("Over", "1");
+    Profile("Delete", "1");
+    local.write("same.html", "new\n");
+    remote.write("same.html", "old\n");
+    remote.write("stale.html", "old\n");
+    questions.Answer(TAnswer::No);  // delete stale.html?
+    questions.Answer(TAnswer::No);  // overwrite same.html?
+    TVtFtp ftp;
+    TItemManager manager("Home", data.file("Skyferry.ini"), ftp, record);
+    EXPECT_TRUE(manager.Run());
+    EXPECT_EQ(manager.Undeleted(), (std::vector<std::string>{"/stale.html"}));
+    EXPECT_EQ(manager.Unsent(), (std::vector<std::string>{"/same.html"}));
+    EXPECT_TRUE(manager.Failures().empty());
 }
 
 }  // namespace

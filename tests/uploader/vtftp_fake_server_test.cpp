@@ -200,13 +200,13 @@ TEST_F(FakeServerTest, ProxyLoginNamesTheHostAfterTheUser) {
     FakeFtpServer proxy("220 proxy ready", PlainReplies);
     ASSERT_TRUE(ftp.Connect("ftp.example.jp", "taro", std::to_string(proxy.port()), "127.0.0.1", true, "2121", "",
                             "secret"));
-    EXPECT_EQ(proxy.Commands(), (std::vector<std::string>{"USER taro@ftp.example.jp", "PASS secret", "TYPE A"}));
+    EXPECT_EQ(proxy.Commands(), (std::vector<std::string>{"USER taro@ftp.example.jp", "PASS secret", "FEAT", "TYPE A"}));
     // Reconnect goes the same way.
     ASSERT_TRUE(ftp.Reconnect());
     ftp.Disconnect();
     const auto commands = proxy.Commands();
-    EXPECT_EQ(std::vector<std::string>(commands.begin() + 3, commands.end()),
-              (std::vector<std::string>{"USER taro@ftp.example.jp", "PASS secret", "QUIT"}));
+    EXPECT_EQ(std::vector<std::string>(commands.begin() + 4, commands.end()),
+              (std::vector<std::string>{"USER taro@ftp.example.jp", "PASS secret", "FEAT", "QUIT"}));
 }
 
 TEST_F(FakeServerTest, ProxyLoginWithATypedUserUsesItAsTyped) {
@@ -232,7 +232,7 @@ TEST_F(FakeServerTest, MultiLineRepliesAndQuotedDirectories) {
     std::string dir;
     ASSERT_TRUE(ftp.CurrentDir(dir));
     EXPECT_EQ(dir, "/say \"hi\"");
-    EXPECT_EQ(server.Commands(), (std::vector<std::string>{"USER user", "TYPE A", "PWD"}));
+    EXPECT_EQ(server.Commands(), (std::vector<std::string>{"USER user", "FEAT", "TYPE A", "PWD"}));
     // Every received line is traced as it came.
     EXPECT_NE(std::find(trace.begin(), trace.end(), "<<   230 indented, still inside"), trace.end());
 }
@@ -321,10 +321,11 @@ TEST_F(FakeServerTest, ActiveModeTakesTheDataConnectionOnlyFromTheServer) {
     EXPECT_EQ(list.Items(0).Name, "genuine.txt");
     EXPECT_TRUE(strangerClosed);
     auto commands = clean.Commands();
-    ASSERT_EQ(commands.size(), 6u);
-    EXPECT_EQ(commands[4].rfind("PORT 127,0,0,1,", 0), 0u) << commands[4];
-    commands[4] = "PORT";
-    EXPECT_EQ(commands, (std::vector<std::string>{"USER user", "PASS secret", "TYPE A", "PWD", "PORT", "LIST"}));
+    ASSERT_EQ(commands.size(), 7u);
+    EXPECT_EQ(commands[5].rfind("PORT 127,0,0,1,", 0), 0u) << commands[5];
+    commands[5] = "PORT";
+    EXPECT_EQ(commands,
+              (std::vector<std::string>{"USER user", "PASS secret", "FEAT", "TYPE A", "PWD", "PORT", "LIST"}));
 }
 
 TEST_F(FakeServerTest, RepliesLeftOverFromAnAbortAreReadBeforeTheNextCommand) {
@@ -346,7 +347,7 @@ TEST_F(FakeServerTest, RepliesLeftOverFromAnAbortAreReadBeforeTheNextCommand) {
     std::string dir;
     ASSERT_TRUE(ftp.CurrentDir(dir));
     EXPECT_EQ(dir, "/after");
-    EXPECT_EQ(server.Commands(), (std::vector<std::string>{"USER user", "PASS secret", "TYPE A", "ABOR", "NOOP", "PWD"}));
+    EXPECT_EQ(server.Commands(), (std::vector<std::string>{"USER user", "PASS secret", "FEAT", "TYPE A", "ABOR", "NOOP", "PWD"}));
 }
 
 TEST_F(FakeServerTest, OverlongReplyLineIsCutAndTheSessionStaysInStep) {

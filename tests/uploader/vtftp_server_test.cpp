@@ -74,7 +74,8 @@ public:
         trace.clear();
         return sent;
     }
-    std::string DataCommand() const { return passive_ ? "PASV" : "PORT"; }
+    // The test server offers EPSV in FEAT.
+    std::string DataCommand() const { return passive_ ? "EPSV" : "PORT"; }
 
     TempDir remote;  // the server's folder
     TempDir local;
@@ -101,7 +102,7 @@ TEST_P(FtpBothModes, ConnectLogsInInAsciiModeAndHidesThePassword) {
     ASSERT_TRUE(f.Connect());
     EXPECT_TRUE(f.ftp.Connected());
     EXPECT_FALSE(f.ftp.BinaryFlag());
-    EXPECT_EQ(f.Sent(), (std::vector<std::string>{"USER user", "PASS ****", "TYPE A"}));
+    EXPECT_EQ(f.Sent(), (std::vector<std::string>{"USER user", "PASS ****", "FEAT", "TYPE A"}));
     for (const auto& line : f.server->commands()) {
         if (line.rfind("PASS", 0) == 0) {
             EXPECT_EQ(line, "PASS pass");  // it did reach the server
@@ -285,7 +286,7 @@ TEST(FtpTransfer, AfterReconnectTheNextTransferSaysItsModeAgain) {
     EXPECT_TRUE(f.ftp.BinaryFlag());
     f.Sent();
     ASSERT_TRUE(f.ftp.PutFile(source, "/", true, "b.bin"));
-    EXPECT_EQ(f.Sent(), (std::vector<std::string>{"TYPE I", "PASV", "STOR /b.bin"}));
+    EXPECT_EQ(f.Sent(), (std::vector<std::string>{"TYPE I", "EPSV", "STOR /b.bin"}));
 }
 
 TEST(FtpProgress, RateIsSampledEveryFiveSecondsOfTheInjectedClock) {

@@ -2,12 +2,17 @@
 #include <QApplication>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/dialup.h"
 #include "platform/qt/qt_questions.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/qt/qt_sound.h"
 #include "platform/services.h"
+#include "uploader/batch_run.h"
+#include "uploader/startup.h"
 #include "uploader/ui/uploader_app.h"
 #include "uploader/version.h"
 
@@ -21,6 +26,13 @@ bool BatchMode() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (BatchMode()) {
+        // From cron or ssh there may be no display at all: whatever needs
+        // no window runs before (and without) the window system.
+        const std::vector<std::string> args(argv + 1, argv + argc);
+        if (std::optional<int> status = uploader::RunBatch(args, uploader::PrepareDataFolder())) return *status;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(uploader::kProgramName));
 

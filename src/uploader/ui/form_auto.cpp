@@ -15,7 +15,7 @@
 #include "common/format.h"
 #include "platform/services.h"
 #include "uploader/item_manager.h"
-#include "uploader/ui/dialup_session.h"
+#include "uploader/dialup_session.h"
 #include "uploader/ui/form_progress.h"
 #include "uploader/ui/trace_pane.h"
 #include "uploader/ui/uploader_context.h"
@@ -105,6 +105,9 @@ void TFormAuto::reject() {
 }
 
 void TFormAuto::btnAbortClick() {
+    // Still looking up the name or connecting: that wait ends at once. A
+    // transfer already running finishes first.
+    if (running_ && !ftp_.Connected()) ftp_.RequestAbort();
     if (manager_) {
         manager_->Aborted = true;
     } else {

@@ -78,6 +78,8 @@ TFormLogin::TFormLogin(TUploaderContext& context, QWidget* parent) : QDialog(par
 
     comboOver_->setCurrentIndex(2);
     comboDel_->setCurrentIndex(1);
+    // Active mode fails behind home routers and over IPv6.
+    checkPasv_->setChecked(true);
     // The editor finds the uploader through this when it is not beside it.
     if (const auto exePath = StoredExePath(platform::ProgramFolder()))
         context_.Settings().WriteString(kCommonSection, "ExePath", *exePath);
@@ -130,6 +132,9 @@ QWidget* TFormLogin::BuildProfileTab() {
     form->addRow(QString::fromUtf8("パスワード"), editPass_);
     form->addRow(QString::fromUtf8("ディレクトリ"), editDir_);
     form->addRow(QString::fromUtf8("ポート"), row({editPort_, checkPasv_}));
+    comboNameCode_ = Combo(page, {"自動", "Shift_JIS", "UTF-8"});
+    comboNameCode_->setObjectName("ComboNameCode");
+    form->addRow(QString::fromUtf8("サーバーのファイル名"), comboNameCode_);
     form->addRow(QString::fromUtf8("上書き"), row({comboOver_, checkTime_}));
     form->addRow(QString::fromUtf8("削除"), comboDel_);
     form->addRow(QString::fromUtf8("ローカル"), row({editLocal_, btnLocal}));
@@ -247,6 +252,7 @@ void TFormLogin::LoadProfile(const std::string& name) {
     editDir_->setText(FromStored(p.Dir));
     editPort_->setText(FromStored(p.Port));
     checkPasv_->setChecked(p.Pasv);
+    comboNameCode_->setCurrentIndex(p.NameCode);
     comboOver_->setCurrentIndex(p.Over);
     checkTime_->setChecked(p.CheckDate);
     comboDel_->setCurrentIndex(p.Delete);
@@ -266,6 +272,7 @@ THostProfile TFormLogin::ProfileFromControls() const {
     p.Dir = ToStored(editDir_->text());
     p.Port = ToStored(editPort_->text());
     p.Pasv = checkPasv_->isChecked();
+    p.NameCode = comboNameCode_->currentIndex();
     p.Over = comboOver_->currentIndex();
     p.Delete = comboDel_->currentIndex();
     p.Local = editLocal_->text().toStdString();

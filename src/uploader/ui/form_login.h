@@ -56,6 +56,7 @@ public:
     QLineEdit* EditLocal() const { return editLocal_; }
     QLineEdit* EditIgnore() const { return editIgnore_; }
     QCheckBox* CheckPasv() const { return checkPasv_; }
+    QComboBox* ComboNameCode() const { return comboNameCode_; }
     QCheckBox* CheckTime() const { return checkTime_; }
     QCheckBox* CheckIgnorePerm() const { return checkIgnorePerm_; }
     QComboBox* ComboOver() const { return comboOver_; }
@@ -98,6 +99,7 @@ private:
     QLineEdit* editDir_ = nullptr;
     QLineEdit* editPort_ = nullptr;
     QCheckBox* checkPasv_ = nullptr;
+    QComboBox* comboNameCode_ = nullptr;
     QComboBox* comboOver_ = nullptr;
     QCheckBox* checkTime_ = nullptr;
     QComboBox* comboDel_ = nullptr;

@@ -31,7 +31,8 @@
 #include "uploader/loglist.h"
 #include "uploader/run_profile.h"
 #include "uploader/transfer_progress.h"
-#include "uploader/ui/dialup_session.h"
+#include "uploader/dialup_session.h"
+#include "uploader/listing_parser.h"
 #include "uploader/ui/file_list_view.h"
 #include "uploader/ui/form_per.h"
 #include "uploader/ui/form_progress.h"
@@ -98,6 +99,8 @@ public:
     explicit TBusy(TFormMain& form) : form_(form) {
         if (form_.busy_++ == 0) form_.centralWidget()->setEnabled(false);
         form_.setCursor(Qt::WaitCursor);
+        // The menus too: no second remote command while this one runs.
+        form_.UpdateCommands();
     }
     ~TBusy() {
         if (--form_.busy_ > 0) return;
@@ -395,6 +398,7 @@ bool TFormMain::ConnectToServer() {
             return false;
         }
     }
+    ftp_.NameEncoding = NameEncodingOf(profile_.NameCode);
     if (!ftp_.Connect(profile_.Host, profile_.User, common_.ProxyPort, common_.Proxy, profile_.Pasv, profile_.Port,
                       profile_.Dir, profile_.Pass)) {
         ftp_.Abort();
@@ -533,6 +537,7 @@ void TFormMain::ListLocal() {
 void TFormMain::UpdateCommands() {
     const bool ready = ftp_.Connected() && busy_ == 0;
     const bool selected = !remoteList_->selectedItems().isEmpty();
+    actRefresh_->setEnabled(busy_ == 0);
     actDelete_->setEnabled(ready && selected);
     actRename_->setEnabled(ready && selected);
     actPerm_->setEnabled(ready && selected);
@@ -830,6 +835,9 @@ void TFormMain::UploadDropped(const std::vector<std::string>& paths) {
 }
 
 bool TFormMain::DownloadDir(const std::string& name, const std::string& localTarget) {
+    // A listed name is never a path: "../x" or "a/b" would write outside
+    // the target folder.
+    if (!IsSafeListedName(name)) return false;
     const std::string folder = common::IncludeTrailingSlash(localTarget + common::SjisToUtf8(name));
     if (!common::ForceDirectories(folder)) return false;
     std::string here;

@@ -21,12 +21,6 @@ namespace uploader::ui {
 
 namespace {
 
-bool IsTransferRecord(const std::filesystem::path& file) {
-    std::string ext = file.extension().string();
-    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    return ext == ".log";
-}
-
 std::vector<std::string> Strings(const QStringList& args) {
     std::vector<std::string> out;
     for (const QString& a : args) out.push_back(a.toStdString());
@@ -65,29 +59,8 @@ int RunProfileDialog(TUploaderContext& context) {
 
 }  // namespace
 
-std::vector<std::string> BringOldFiles(const std::string& programFolder, const std::string& dataFolder) {
-    std::vector<std::string> copied;
-    std::error_code ec;
-    if (std::filesystem::equivalent(programFolder, dataFolder, ec)) return copied;
-    const std::string to = common::IncludeTrailingSlash(dataFolder);
-    for (const auto& entry : std::filesystem::directory_iterator(programFolder, ec)) {
-        if (!entry.is_regular_file(ec) || !IsTransferRecord(entry.path())) continue;
-        const std::string name = entry.path().filename().string();
-        if (common::FileExists(common::FindFileIgnoringCase(to + name))) continue;
-        std::optional<std::string> bytes = common::ReadFileBytes(entry.path().string());
-        if (bytes && common::WriteFileAtomic(to + name, *bytes)) copied.push_back(name);
-    }
-    // The Windows program also took "Skyferry.ini" from the Windows folder.
-    // Linux has no such folder and so no older settings file to take.
-    return copied;
-}
-
 int RunUploader(const QStringList& args, bool batch) {
-    const std::string dataFolder = platform::UploaderDataFolder();
-    if (!PrivateDataFolder(dataFolder)) {
-        std::fprintf(stderr, "skyferry: cannot prepare %s\n", dataFolder.c_str());
-    }
-    BringOldFiles(platform::ProgramFolder(), dataFolder);
+    const std::string dataFolder = PrepareDataFolder();
 
     const TStartChoice choice = ChooseStart(Strings(args), dataFolder);
     RestrictSettingsFile(choice.settingsPath);

@@ -4,12 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace uploader::ui {
+#include "uploader/startup.h"
 
-// Brings the files of an older installation into the data folder: every
-// transfer record (".log") of the program's folder that the data folder
-// lacks. Existing files are never overwritten. Answers the names copied.
-std::vector<std::string> BringOldFiles(const std::string& programFolder, const std::string& dataFolder);
+namespace uploader::ui {
 
 // Prepares the data folder, reads the command line and shows the first
 // window; answers the program's exit code. With `batch` no question waits

@@ -1,10 +1,10 @@
-#include "uploader/ui/dialup_session.h"
+#include "uploader/dialup_session.h"
 
 #include <algorithm>
 
 #include "platform/dialup.h"
 
-namespace uploader::ui {
+namespace uploader {
 
 bool TDialupSession::SetEntry(const std::string& entry) {
     const std::vector<std::string> known = dialup_.Entries();
@@ -27,4 +27,4 @@ void TDialupSession::HangUp() {
     if (Connected()) dialup_.HangUp(entry_);
 }
 
-}  // namespace uploader::ui
+}  // namespace uploader

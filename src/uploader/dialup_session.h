@@ -7,7 +7,7 @@ namespace platform {
 class IDialup;
 }
 
-namespace uploader::ui {
+namespace uploader {
 
 class TDialupSession {
 public:
@@ -28,4 +28,4 @@ private:
     std::string entry_;
 };
 
-}  // namespace uploader::ui
+}  // namespace uploader

@@ -185,12 +185,11 @@ std::string MaskPasswordLine(std::string_view line) {
     constexpr std::string_view kPass = ">> PASS";
     std::string masked(line);
     if (line.substr(0, kPass.size()) != kPass) return masked;
-    size_t from = kPass.size();
-    while (from < masked.size() && masked[from] == ' ') ++from;
-    for (size_t i = from; i < masked.size(); ++i) {
-        if (masked[i] != ' ' && masked[i] != '\r' && masked[i] != '\n') masked[i] = '*';
-    }
-    return masked;
+    // A fixed mask: one star per character would tell the password's length.
+    size_t end = masked.size();
+    while (end > kPass.size() && (masked[end - 1] == '\r' || masked[end - 1] == '\n')) --end;
+    if (masked.find_first_not_of(' ', kPass.size()) >= end) return masked;
+    return std::string(kPass) + " ****" + masked.substr(end);
 }
 
 bool IsPermissionText(std::string_view text) {

@@ -106,8 +106,8 @@ std::vector<std::string> ProfileNames(const common::TIniDocument& doc);
 // CP932 section that matches it without regard to ASCII case.
 std::optional<std::string> FindProfile(const common::TIniDocument& doc, std::string_view utf8Name);
 
-// A trace line with the password hidden: after ">> PASS" every character
-// but spaces becomes "*". Other lines come back unchanged.
+// A trace line with the password hidden: ">> PASS" and a password become
+// ">> PASS ****", whatever its length. Other lines come back unchanged.
 std::string MaskPasswordLine(std::string_view line);
 
 // A permission as the dialogs accept it: one to three octal digits

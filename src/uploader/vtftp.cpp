@@ -500,8 +500,10 @@ void TVtFtp::LearnFeatures() {
 bool TVtFtp::AskStartingDir(const std::string& dir) {
     const TPrompt& p = kMissingDirPrompt;
     std::string text = ReplacePlaceholder(IsJapan ? p.japanese : p.english, common::SjisToUtf8(dir));
+    // Creating the profile's folder destroys nothing: it is the safe answer
+    // of a run without a window too.
     return platform::Services().questions->Ask(text, kProgramName, platform::TButtons::YesNo, platform::TIcon::Warning,
-                                               platform::TAnswer::No) == platform::TAnswer::Yes;
+                                               platform::TAnswer::Yes) == platform::TAnswer::Yes;
 }
 
 bool TVtFtp::Connect(const std::string& host, const std::string& user, const std::string& proxyPort,

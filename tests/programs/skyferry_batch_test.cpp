@@ -26,6 +26,7 @@ struct TBatchCase {
     bool succeeds;
     bool published;
     std::string said;  // on standard output or error
+    std::string folder = "";  // where the site goes on the server
 };
 
 class SkyferryBatch : public ::testing::TestWithParam<TBatchCase> {};
@@ -63,7 +64,8 @@ TEST_P(SkyferryBatch, ExitStatusTellsWhetherTheSiteWentUp) {
         RunAndCapture({"/bin/sh", "-c", "exec \"$0\" \"$1\" 2>&1", BuiltProgram("skyferry"), c.argument}, env, 60);
     EXPECT_EQ(run.status == 0, c.succeeds) << "status " << run.status << "\n" << run.output;
     EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
-    EXPECT_EQ(fs::exists(served.file("index.html")) && fs::exists(served.file("img/logo.gif")), c.published);
+    EXPECT_EQ(fs::exists(served.file(c.folder + "index.html")) && fs::exists(served.file(c.folder + "img/logo.gif")),
+              c.published);
     EXPECT_TRUE(fs::exists(served.file("stale.html")));
 }
 
@@ -71,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, SkyferryBatch,
     ::testing::Values(
         TBatchCase{"published", {}, "-a日本home", {{"Delete", "2"}}, true, true, "\"/index.html\" をｱｯﾌﾟﾛｰﾄﾞ"},
+        TBatchCase{"missing remote folder created", {}, "-a日本Home", {{"Dir", "www/site"}, {"Delete", "2"}}, true, true,
+                   "\"/www/site/index.html\" をｱｯﾌﾟﾛｰﾄﾞ", "www/site/"},
         TBatchCase{"stale file kept by the safe answer", {}, "-a日本Home", {}, false, true,
                    "削除しなかったﾌｧｲﾙ: /stale.html"},
         TBatchCase{"upload refused", {"reply=STOR:550"}, "-a日本Home", {{"Delete", "2"}}, false, false,

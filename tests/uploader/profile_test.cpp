@@ -180,18 +180,19 @@ TEST(ProfileNames, SortedWithoutCommonAndFoundByTheirUtf8Spelling) {
     for (const auto& c : cases) EXPECT_EQ(FindProfile(doc, c.asked), c.section) << c.asked;
 }
 
-TEST(PasswordMasking, OnlyTheSentPasswordIsHidden) {
+TEST(PasswordMasking, OnlyTheSentPasswordIsHiddenAndNotItsLength) {
     const struct {
         const char* line;
         const char* shown;
     } cases[] = {
-        {">> PASS secret", ">> PASS ******"},
-        {">> PASS two words", ">> PASS *** *****"},
+        {">> PASS secret", ">> PASS ****"},
+        {">> PASS two words", ">> PASS ****"},
+        {">> PASS a\r\n", ">> PASS ****\r\n"},
         {">> PASS ****", ">> PASS ****"},
         {">> PASS", ">> PASS"},
         {">> USER secret", ">> USER secret"},
         {"<< 230 PASS accepted", "<< 230 PASS accepted"},
-        {">> PASS \x93\xfa", ">> PASS **"},
+        {">> PASS \x93\xfa", ">> PASS ****"},
     };
     for (const auto& c : cases) EXPECT_EQ(MaskPasswordLine(c.line), c.shown) << c.line;
 }

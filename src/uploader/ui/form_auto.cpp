@@ -85,7 +85,9 @@ void TFormAuto::showEvent(QShowEvent* event) {
 
 void TFormAuto::closeEvent(QCloseEvent* event) {
     if (!running_) {
-        QDialog::closeEvent(event);
+        closing_ = true;
+        QDialog::closeEvent(event);  // which calls reject()
+        closing_ = false;
         return;
     }
     // The engine is still working below this call: stop it and close once
@@ -96,12 +98,11 @@ void TFormAuto::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
+// Escape lands here: it neither stops a run nor ends the program (the
+// window is the program when started with "-a"). "閉じる" and the title
+// bar close the window.
 void TFormAuto::reject() {
-    if (running_) {
-        close();
-        return;
-    }
-    QDialog::reject();
+    if (closing_) QDialog::reject();
 }
 
 void TFormAuto::btnAbortClick() {

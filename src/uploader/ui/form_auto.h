@@ -74,6 +74,7 @@ private:
     bool finished_ = false;
     bool succeeded_ = false;
     bool closeWhenDone_ = false;  // a close asked for during the run
+    bool closing_ = false;        // inside closeEvent: reject() may hide
 };
 
 }  // namespace uploader::ui

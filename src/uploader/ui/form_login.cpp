@@ -433,7 +433,13 @@ void TFormLogin::UpdateControls() {
 
 void TFormLogin::closeEvent(QCloseEvent* event) {
     SaveCommon();
-    QDialog::closeEvent(event);
+    closing_ = true;
+    QDialog::closeEvent(event);  // which calls reject()
+    closing_ = false;
+}
+
+void TFormLogin::reject() {
+    if (closing_) QDialog::reject();
 }
 
 }  // namespace uploader::ui

@@ -79,6 +79,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Escape does not end the program; the title bar's close does.
+    void reject() override;
 
 private:
     QWidget* BuildProfileTab();
@@ -100,6 +102,7 @@ private:
     QLineEdit* editPort_ = nullptr;
     QCheckBox* checkPasv_ = nullptr;
     QComboBox* comboNameCode_ = nullptr;
+    bool closing_ = false;
     QComboBox* comboOver_ = nullptr;
     QCheckBox* checkTime_ = nullptr;
     QComboBox* comboDel_ = nullptr;

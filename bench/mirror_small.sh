@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# A personal site's size: 300 files (1-64 KiB) in 16 folders, mirrored as
+# a user's script would run it, whole processes timed with their start-up:
+# "SKYFERRY_BATCH=1 skyferry -aBench" (rule "新しいものだけ上書き", delete
+# rule "全て削除") against `lftp -c "mirror -R --delete"`, each into its own
+# folder of the same server, against the Python test server and vsftpd:
+#   mirror_small_cold_<server>       first upload
+#   mirror_small_unchanged_<server>  nothing changed
+#   mirror_small_touched_<server>    5 % of the files edited, 1 % deleted
+# Prints "NAME ratio=<ours/lftp> ours=<s> peer=<s> (lftp)".
+#
+#   bench/mirror_small.sh [BUILD_DIR]
+#
+# Each figure is the fastest of MIRROR_ROUNDS (default 5) rounds.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+cmake --build "$build" --target skyferry >/dev/null
+program="$build/skyferry"
+
+work=$(mktemp -d /tmp/bench-small-XXXXXX)
+chmod 755 "$work"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -- "-$p" 2>/dev/null || kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+rounds=${MIRROR_ROUNDS:-5}
+
+make_site() {
+  rm -rf "$1"
+  /usr/bin/python3 - "$1" <<'PY'
+import os, random, sys, time
+site = sys.argv[1]
+rng = random.Random(300)
+folders = [""] + ["dir%02d" % i for i in range(15)]
+for f in folders:
+    os.makedirs(os.path.join(site, f), exist_ok=True)
+exts = [".html"] * 4 + [".gif", ".jpg", ".png", ".css"]
+line = b"<p>\x93\xfa\x96\x7b\x8c\xea page text line</p>\n"
+yesterday = time.time() - 86400
+for n in range(300):
+    ext = exts[rng.randrange(len(exts))]
+    size = rng.randint(1024, 64 * 1024)
+    path = os.path.join(site, folders[n % 16], "file%03d%s" % (n, ext))
+    data = (line * (size // len(line) + 1))[:size] if ext == ".html" else rng.randbytes(size)
+    with open(path, "wb") as out:
+        out.write(data)
+    os.utime(path, (yesterday, yesterday))
+PY
+}
+
+touch_site() {
+  /usr/bin/python3 - "$1" <<'PY'
+import os, random, sys, time
+site = sys.argv[1]
+files = sorted(os.path.join(d, f) for d, _, fs in os.walk(site) for f in fs)
+rng = random.Random(7)
+rng.shuffle(files)
+later = time.time() + 600
+for path in files[:15]:
+    with open(path, "ab") as out:
+        out.write(b"\n")
+    os.utime(path, (later, later))
+for path in files[15:18]:
+    os.remove(path)
+PY
+}
+
+free_port() { /usr/bin/python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1])'; }
+
+# start_python DIR / start_vsftpd DIR: set port, user, pass, home (the
+# folder as the server names it).
+start_python() {
+  mkdir -p "$1"
+  /usr/bin/python3 "$root/tests/uploader/ftpd.py" --root "$1" --port 0 > "$work/python.port" 2> "$work/python.err" &
+  pids+=($!)
+  for _ in $(seq 100); do [ -s "$work/python.port" ] && break; sleep 0.1; done
+  port=$(head -1 "$work/python.port"); user=user; pass=pass; home=""
+}
+
+start_vsftpd() {
+  local uid=$(id -u) name=$(id -un)
+  if [ "$uid" = 0 ]; then uid=65534; name=$(getent passwd 65534 | cut -d: -f1); fi
+  mkdir -p "$1/site"
+  port=$(free_port)
+  cat > "$work/vsftpd.conf" <<CONF
+listen=YES
+listen_ipv6=NO
+listen_address=127.0.0.1
+listen_port=$port
+background=NO
+run_as_launching_user=YES
+anonymous_enable=YES
+no_anon_password=YES
+anon_root=$1
+ftp_username=$name
+local_enable=NO
+write_enable=YES
+anon_upload_enable=YES
+anon_mkdir_write_enable=YES
+anon_other_write_enable=YES
+anon_world_readable_only=NO
+anon_umask=022
+seccomp_sandbox=NO
+utf8_filesystem=YES
+ascii_upload_enable=YES
+xferlog_enable=NO
+use_localtime=YES
+CONF
+  local run=()
+  if [ "$(id -u)" = 0 ]; then chown -R 65534:65534 "$1" "$work/vsftpd.conf"; run=(setpriv --reuid=65534 --regid=65534 --clear-groups); fi
+  setsid "${run[@]}" /usr/sbin/vsftpd "$work/vsftpd.conf" > "$work/vsftpd.err" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && break; sleep 0.05; done
+  user=anonymous; pass=x; home="$1/site"
+}
+
+now() { date +%s.%N; }
+
+run_ours() {  # PHASE ROUND
+  local start end
+  start=$(now)
+  env -u DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/cfg" XDG_DATA_HOME="$work/data" \
+    XDG_RUNTIME_DIR="$work/run" SKYFERRY_BATCH=1 "$program" -aBench > "$work/ours-$1-$2.out" 2>&1 || {
+    echo "our run failed:" >&2; cat "$work/ours-$1-$2.out" >&2; exit 1; }
+  end=$(now)
+  ours_time=$(awk "BEGIN { print $end - $start }")
+}
+
+run_lftp() {  # PHASE ROUND
+  local start end
+  start=$(now)
+  lftp -c "set cmd:fail-exit yes; set ftp:passive-mode on; set net:max-retries 2; set ftp:ssl-allow no;
+           open -u $user,$pass -p $port 127.0.0.1; mirror -R --delete --no-perms $site $home/lftp$2" \
+    > "$work/lftp-$1-$2.out" 2>&1 || { echo "lftp failed:" >&2; cat "$work/lftp-$1-$2.out" >&2; exit 1; }
+  end=$(now)
+  peer_time=$(awk "BEGIN { print $end - $start }")
+}
+
+declare -A best_ours best_peer
+phase() {  # SERVER PHASE ROUND
+  run_ours "$2" "$3"; run_lftp "$2" "$3"
+  local key="$1_$2"
+  if [ -z "${best_ours[$key]:-}" ] || awk "BEGIN { exit !($ours_time < ${best_ours[$key]}) }"; then best_ours[$key]=$ours_time; fi
+  if [ -z "${best_peer[$key]:-}" ] || awk "BEGIN { exit !($peer_time < ${best_peer[$key]}) }"; then best_peer[$key]=$peer_time; fi
+}
+
+site="$work/site"
+mkdir -p "$work/home" "$work/data" "$work/run" "$work/cfg/Ostrivane/Skyferry"
+chmod 700 "$work/run"
+for server in python vsftpd; do
+  "start_$server" "$work/served-$server"
+  for round in $(seq "$rounds"); do
+    make_site "$site"
+    rm -f "$work/cfg/Ostrivane/Skyferry/"*.log
+    printf '[Common]\r\nLatitude=5\r\n[Bench]\r\nHost=127.0.0.1\r\nUser=%s\r\nPass=%s\r\nPort=%s\r\nPasv=1\r\nDir=%s/ours%s\r\nLocal=%s\r\nOver=2\r\nCheckDate=1\r\nDelete=0\r\n' \
+      "$user" "$pass" "$port" "$home" "$round" "$site" > "$work/cfg/Ostrivane/Skyferry/Skyferry.ini"
+    phase "$server" cold "$round"
+    phase "$server" unchanged "$round"
+    touch_site "$site"
+    phase "$server" touched "$round"
+  done
+done
+
+for server in python vsftpd; do
+  for p in cold unchanged touched; do
+    k="${server}_$p"
+    printf 'mirror_small_%s_%s ratio=%.3f ours=%.3fs peer=%.3fs (lftp)\n' "$p" "$server" \
+      "$(awk "BEGIN { print ${best_ours[$k]} / ${best_peer[$k]} }")" "${best_ours[$k]}" "${best_peer[$k]}"
+  done
+done
+exit 0

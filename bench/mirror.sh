@@ -32,53 +32,8 @@ rounds=${MIRROR_ROUNDS:-3}
 # The site: 40 folders (some nested), 2,000 files, sizes 1-256 KiB; about a
 # quarter are pages sent in ASCII mode. Dated a day back, as an upload image
 # made earlier. The same site every round.
-make_site() {
-  rm -rf "$1"
-  /usr/bin/python3 - "$1" <<'PY'
-import os, random, sys, time
-site = sys.argv[1]
-rng = random.Random(20240501)
-folders = []
-for i in range(40):
-    parent = folders[rng.randrange(len(folders))] if folders and i % 4 == 3 else ""
-    folders.append(os.path.join(parent, "dir%02d" % i))
-for f in folders:
-    os.makedirs(os.path.join(site, f), exist_ok=True)
-exts = [".html"] * 5 + [".gif", ".jpg", ".png", ".css", ".js"] * 3
-line = b"<p>\x93\xfa\x96\x7b\x8c\xea page text line</p>\n"
-yesterday = time.time() - 86400
-for n in range(2000):
-    ext = exts[rng.randrange(len(exts))]
-    size = rng.randint(1024, 256 * 1024)
-    path = os.path.join(site, folders[n % 40], "file%04d%s" % (n, ext))
-    if ext == ".html":
-        data = (line * (size // len(line) + 1))[:size]
-    else:
-        data = rng.randbytes(size)
-    with open(path, "wb") as out:
-        out.write(data)
-    os.utime(path, (yesterday, yesterday))
-PY
-}
-
-# 5 % of the files edited ten minutes after the upload (the newer-only rule
-# tolerates five minutes of clock difference), 1 % deleted.
-touch_site() {
-  /usr/bin/python3 - "$1" <<'PY'
-import os, random, sys, time
-site = sys.argv[1]
-files = sorted(os.path.join(d, f) for d, _, fs in os.walk(site) for f in fs)
-rng = random.Random(7)
-rng.shuffle(files)
-later = time.time() + 600
-for path in files[:100]:
-    with open(path, "ab") as out:
-        out.write(b"\n")
-    os.utime(path, (later, later))
-for path in files[100:120]:
-    os.remove(path)
-PY
-}
+make_site() { rm -rf "$1"; /usr/bin/python3 "$root/bench/mirror_site.py" make "$1" 2000 40 256; }
+touch_site() { /usr/bin/python3 "$root/bench/mirror_site.py" touch "$1"; }
 
 site="$work/site"
 served="$work/served"

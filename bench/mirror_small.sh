@@ -29,45 +29,8 @@ cleanup() {
 trap cleanup EXIT
 rounds=${MIRROR_ROUNDS:-5}
 
-make_site() {
-  rm -rf "$1"
-  /usr/bin/python3 - "$1" <<'PY'
-import os, random, sys, time
-site = sys.argv[1]
-rng = random.Random(300)
-folders = [""] + ["dir%02d" % i for i in range(15)]
-for f in folders:
-    os.makedirs(os.path.join(site, f), exist_ok=True)
-exts = [".html"] * 4 + [".gif", ".jpg", ".png", ".css"]
-line = b"<p>\x93\xfa\x96\x7b\x8c\xea page text line</p>\n"
-yesterday = time.time() - 86400
-for n in range(300):
-    ext = exts[rng.randrange(len(exts))]
-    size = rng.randint(1024, 64 * 1024)
-    path = os.path.join(site, folders[n % 16], "file%03d%s" % (n, ext))
-    data = (line * (size // len(line) + 1))[:size] if ext == ".html" else rng.randbytes(size)
-    with open(path, "wb") as out:
-        out.write(data)
-    os.utime(path, (yesterday, yesterday))
-PY
-}
-
-touch_site() {
-  /usr/bin/python3 - "$1" <<'PY'
-import os, random, sys, time
-site = sys.argv[1]
-files = sorted(os.path.join(d, f) for d, _, fs in os.walk(site) for f in fs)
-rng = random.Random(7)
-rng.shuffle(files)
-later = time.time() + 600
-for path in files[:15]:
-    with open(path, "ab") as out:
-        out.write(b"\n")
-    os.utime(path, (later, later))
-for path in files[15:18]:
-    os.remove(path)
-PY
-}
+make_site() { rm -rf "$1"; /usr/bin/python3 "$root/bench/mirror_site.py" make "$1" 300 16 64; }
+touch_site() { /usr/bin/python3 "$root/bench/mirror_site.py" touch "$1"; }
 
 free_port() { /usr/bin/python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1])'; }
 

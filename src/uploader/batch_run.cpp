@@ -1,5 +1,7 @@
 #include "uploader/batch_run.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "common/convert.h"
@@ -71,6 +73,11 @@ void List(std::FILE* err, const char* title, const std::vector<std::string>& ite
 }
 
 }  // namespace
+
+bool BatchRequested() {
+    const char* value = std::getenv("SKYFERRY_BATCH");
+    return value && std::strcmp(value, "1") == 0;
+}
 
 int RunBatchUpdate(const std::string& settingsPath, const std::string& dataFolder, const std::string& profile,
                    TBatchStreams streams) {

@@ -12,6 +12,9 @@
 
 namespace uploader {
 
+// SKYFERRY_BATCH=1 in the environment: no question waits for an answer.
+bool BatchRequested();
+
 struct TBatchStreams {
     std::FILE* out = stdout;
     std::FILE* err = stderr;

@@ -34,12 +34,13 @@ protected:
     std::string EditorDataFolder() const { return env.at("XDG_DATA_HOME") + "/Ostrivane/Pagoreen/"; }
     std::string RegistryFile() const { return env.at("XDG_CONFIG_HOME") + "/Ostrivane/Pagoreen/registry.ini"; }
 
-    // A copy of a built program in a folder of its own, for tests that need
-    // files beside the program.
+    // A copy of a built program (with the programs it starts) in a folder
+    // of its own, for tests that need files beside the program.
     std::string CopyOfProgram(const std::string& name, const std::string& folder) {
         fs::create_directories(folder);
         std::string copy = folder + "/" + name;
         fs::copy_file(BuiltProgram(name), copy);
+        if (name == "skyferry") fs::copy_file(BuiltProgram("skyferry-windows"), folder + "/skyferry-windows");
         return copy;
     }
 

@@ -394,3 +394,119 @@ TEST_F(FakeServerTest, ListingTheServerSendsWithoutEndIsRefused) {
 
 }  // namespace
 }  // namespace uploader
+
+namespace uploader {
+namespace {
+
+// A server whose FEAT announces `features`; EPSV answered as `epsvReply`
+// ("" = the real thing), PASV always works; LIST sends `listing`.
+FakeFtpServer::Handler FeatureServer(std::vector<std::string> features, std::string epsvReply, std::string listing,
+                                     std::string pwd = "257 \"/\" is current") {
+    return [=](FakeFtpServer& s, const std::string& c) {
+        const std::string verb = Verb(c);
+        if (verb == "FEAT") {
+            if (features.empty()) return s.Reply("502 No features");
+            std::string reply = "211-Features:\r\n";
+            for (const auto& f : features) reply += " " + f + "\r\n";
+            s.Reply(reply + "211 End");
+        } else if (verb == "EPSV") {
+            if (!epsvReply.empty()) return s.Reply(epsvReply);
+            s.Reply("229 Entering Extended Passive Mode (|||" + std::to_string(s.OpenPassive()) + "|)");
+        } else if (verb == "PASV") {
+            s.Reply(PasvReply(s.OpenPassive()));
+        } else if (verb == "OPTS") {
+            s.Reply("200 UTF8 set to on");
+        } else if (verb == "PWD") {
+            s.Reply(pwd);
+        } else if (verb == "LIST") {
+            s.Reply("150 Here it comes");
+            int data = s.AcceptData();
+            WriteText(data, listing);
+            close(data);
+            s.Reply("226 Done");
+        } else {
+            PlainReplies(s, c);
+        }
+    };
+}
+
+std::vector<std::string> DataCommands(const std::vector<std::string>& commands) {
+    std::vector<std::string> found;
+    for (const auto& c : commands) {
+        if (c == "EPSV" || c == "PASV") found.push_back(c);
+    }
+    return found;
+}
+
+TEST_F(FakeServerTest, PassiveModeUsesEpsvWhereTheServerOffersItAndKeepsToPasvAfterARefusal) {
+    const struct {
+        const char* what;
+        std::vector<std::string> features;
+        const char* epsvReply;
+        std::vector<std::string> dataCommands;  // of two listings
+    } cases[] = {
+        {"offered", {"EPSV", "PASV"}, "", {"EPSV", "EPSV"}},
+        {"offered but refused", {"EPSV"}, "500 Not understood", {"EPSV", "PASV", "PASV"}},
+        {"not offered", {"MDTM"}, "", {"PASV", "PASV"}},
+        {"no FEAT", {}, "", {"PASV", "PASV"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeFtpServer server("220 Ready", FeatureServer(c.features, c.epsvReply, kListing));
+        ASSERT_TRUE(Connect(server, true));
+        for (int i = 0; i < 2; ++i) {
+            std::string dir;
+            TVtFileList list;
+            ASSERT_TRUE(ftp.List(dir, list));
+            ASSERT_EQ(list.Count(), 1);
+        }
+        EXPECT_EQ(DataCommands(server.Commands()), c.dataCommands);
+        ftp.Disconnect();
+    }
+}
+
+// "日本" in CP932 and in UTF-8.
+const std::string kSjisName = "\x93\xfa\x96\x7b";
+const std::string kUtf8Name = "\xe6\x97\xa5\xe6\x9c\xac";
+
+TEST_F(FakeServerTest, NamesTravelInUtf8WhereTheServerSpeaksIt) {
+    const std::string utf8Listing = "-rw-r--r--   1 owner    group        2048 Jan  5  2004 " + kUtf8Name + ".html\r\n";
+    const struct {
+        const char* what;
+        std::vector<std::string> features;
+        TNameEncoding setting;
+        bool utf8;
+    } cases[] = {
+        {"announced, automatic", {"UTF8", "EPSV"}, TNameEncoding::Auto, true},
+        {"not announced, automatic", {"EPSV"}, TNameEncoding::Auto, false},
+        {"announced, Shift_JIS chosen", {"UTF8"}, TNameEncoding::ShiftJis, false},
+        {"not announced, UTF-8 chosen", {}, TNameEncoding::Utf8, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string wireName = c.utf8 ? kUtf8Name : kSjisName;
+        FakeFtpServer server("220 Ready",
+                             FeatureServer(c.features, "", c.utf8 ? utf8Listing : std::string(kListing),
+                                           "257 \"/" + wireName + "\" is current"));
+        ftp.NameEncoding = c.setting;
+        ASSERT_TRUE(Connect(server, true));
+        EXPECT_EQ(ftp.Utf8Names(), c.utf8);
+        ASSERT_TRUE(ftp.ChangeDir("/" + kSjisName));
+        std::string dir;
+        TVtFileList list;
+        ASSERT_TRUE(ftp.List(dir, list));
+        EXPECT_EQ(dir, "/" + kSjisName);  // the stored form, whatever the wire
+        if (c.utf8) {
+            ASSERT_EQ(list.Count(), 1);
+            EXPECT_EQ(list.Items(0).Name, kSjisName + ".html");  // never read as EUC-JP
+        }
+        const auto commands = server.Commands();
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), "OPTS UTF8 ON"),
+                  c.utf8 && !c.features.empty() ? 1 : 0);
+        EXPECT_NE(std::find(commands.begin(), commands.end(), "CWD /" + wireName), commands.end());
+        ftp.Disconnect();
+    }
+}
+
+}  // namespace
+}  // namespace uploader

@@ -118,6 +118,22 @@ TEST(FtpLogin, WrongPasswordFailsAndLeavesNoConnection) {
     EXPECT_FALSE(f.ftp.Connected());
 }
 
+// A host name is looked up beside the window's thread; an abort asked for
+// while it is looked up ends Connect at once.
+TEST(FtpLogin, HostNamesAreLookedUpAndTheLookupCanBeAborted) {
+    FtpFixture f(true);
+    ASSERT_TRUE(f.ftp.Connect("localhost", "user", "", "", true, f.server->portText(), "", "pass"));
+    EXPECT_TRUE(f.ftp.Connected());
+    f.ftp.Disconnect();
+
+    f.ftp.OnPump = [&] { f.ftp.RequestAbort(); };
+    f.ftp.Timeout = 1;
+    // ".invalid" never resolves; without the abort the lookup might take
+    // the resolver's own time.
+    EXPECT_FALSE(f.ftp.Connect("skyferry-test.invalid", "user", "", "", true, f.server->portText(), "", "pass"));
+    EXPECT_FALSE(f.ftp.Connected());
+}
+
 TEST(FtpLogin, PortTextThatIsNoNumberMeans21) {
     FtpFixture f(true);
     // Nothing listens on 21 here: the attempt fails instead of reaching the server.

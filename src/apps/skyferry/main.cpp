@@ -1,49 +1,29 @@
-// skyferry: the FTP uploader.
-#include <QApplication>
+// skyferry: the FTP uploader. This program holds no window code: a batch
+// run ("SKYFERRY_BATCH=1 skyferry -a<profile>" from cron or ssh) starts
+// without loading the window system at all, and needs no display.
+// Everything else is the windows' program "skyferry-windows" beside it,
+// started in its place with the same arguments.
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
-#include "platform/dialup.h"
-#include "platform/qt/qt_questions.h"
-#include "platform/qt/qt_shell.h"
-#include "platform/qt/qt_sound.h"
-#include "platform/services.h"
+#include "platform/folders.h"
 #include "uploader/batch_run.h"
 #include "uploader/startup.h"
-#include "uploader/ui/uploader_app.h"
-#include "uploader/version.h"
-
-namespace {
-
-bool BatchMode() {
-    const char* value = std::getenv("SKYFERRY_BATCH");
-    return value && std::strcmp(value, "1") == 0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
-    if (BatchMode()) {
-        // From cron or ssh there may be no display at all: whatever needs
-        // no window runs before (and without) the window system.
+    if (uploader::BatchRequested()) {
         const std::vector<std::string> args(argv + 1, argv + argc);
         if (std::optional<int> status = uploader::RunBatch(args, uploader::PrepareDataFolder())) return *status;
     }
-
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromUtf8(uploader::kProgramName));
-
-    // In batch mode the start-up replaces these questions with safe answers.
-    platform::qt::TQtQuestions questions;
-    platform::qt::TQtShell shell;
-    platform::qt::TQtSound sound;
-    platform::TNullDialup dialup;
-    platform::InstallServices({.questions = &questions, .shell = &shell, .sound = &sound, .dialup = &dialup});
-
-    QStringList args = QApplication::arguments();
-    args.removeFirst();
-    return uploader::ui::RunUploader(args, BatchMode());
+    std::string windows = platform::ProgramFolder() + "skyferry-windows";
+    argv[0] = windows.data();
+    ::execv(windows.c_str(), argv);
+    std::fprintf(stderr, "skyferry: cannot start %s: %s\n", windows.c_str(), std::strerror(errno));
+    return 127;
 }

@@ -35,7 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t end = bytes.find('\n', start);
         if (end == std::string_view::npos) end = bytes.size();
         const std::string line(bytes.substr(start, end - start));
-        if (uploader::MaskPasswordLine(line).size() != line.size()) std::abort();
+        // Other lines pass unchanged; a password line keeps nothing of the
+        // password, not even its length.
+        const std::string masked = uploader::MaskPasswordLine(line);
+        if (line.rfind(">> PASS", 0) != 0) {
+            if (masked != line) std::abort();
+        } else {
+            std::string rest = masked.substr(7);
+            if (const size_t stars = rest.find("****"); stars != std::string::npos) rest.erase(stars, 4);
+            if (rest.find_first_not_of(" \r\n") != std::string::npos) std::abort();
+        }
         start = end + 1;
     }
     return 0;

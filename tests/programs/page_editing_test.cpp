@@ -139,6 +139,14 @@ protected:
         return count.status == 0 ? std::stoi(count.output) : -1;
     }
 
+    // "ﾌｧｲﾙ(&F)" - "終了(&X)" from the main window's menu: the exit status
+    // once the editor ended, none when it did not.
+    std::optional<int> QuitFromMenu(TChildProcess& editor, const std::string& strip) {
+        if (!Xdotool({"windowfocus", "--sync", strip, "key", "alt+f"})) return std::nullopt;
+        if (!Xdotool({"sleep", "0.5", "key", "x"})) return std::nullopt;
+        return editor.WaitForExit(kWindowWait);
+    }
+
     std::string PageHtml() {
         TCaptured html = RunAndCapture({BuiltProgram("pagoreen-cli"), "html", project, "index.html"}, env);
         return html.output;
@@ -177,10 +185,7 @@ TEST_F(PageEditingTest, TypedTextIsSavedAndShownAgain) {
 
         ASSERT_TRUE(Xdotool({"key", "ctrl+s"}));
         ASSERT_TRUE(WaitForWindow(env, project + " - Pagoreen", kWindowWait)) << "Ctrl+S did not save";
-        // "ﾌｧｲﾙ(&F)" - "終了(&X)" from the main window's menu.
-        ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *strip, "key", "alt+f"}));
-        ASSERT_TRUE(Xdotool({"sleep", "0.5", "key", "x"}));
-        std::optional<int> status = editor.WaitForExit(kWindowWait);
+        std::optional<int> status = QuitFromMenu(editor, *strip);
         ASSERT_TRUE(status) << "the editor did not end";
         EXPECT_EQ(*status, 0);
     }
@@ -212,9 +217,7 @@ TEST_F(PageEditingTest, CtrlZUndoesTypingRightAfterThePageOpened) {
         ASSERT_TRUE(Xdotool({"sleep", "0.3", "key", "ctrl+z", "sleep", "0.3", "key", "ctrl+z"}));
         ASSERT_TRUE(Xdotool({"sleep", "0.3", "key", "ctrl+s"}));
         ASSERT_TRUE(WaitForWindow(env, project + " - Pagoreen", kWindowWait)) << "Ctrl+S did not save";
-        ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *strip, "key", "alt+f"}));
-        ASSERT_TRUE(Xdotool({"sleep", "0.5", "key", "x"}));
-        std::optional<int> status = editor.WaitForExit(kWindowWait);
+        std::optional<int> status = QuitFromMenu(editor, *strip);
         ASSERT_TRUE(status) << "the editor did not end";
         EXPECT_EQ(*status, 0);
     }
@@ -267,9 +270,7 @@ TEST_F(PageEditingTest, PreviewTabNeverEndsTheEditor) {
         // leaving asks nothing.
         ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *strip, "key", "ctrl+s"}));
         ASSERT_TRUE(WaitForWindow(env, old + " - Pagoreen", kWindowWait)) << "Ctrl+S did not save";
-        ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *strip, "key", "alt+f"}));
-        ASSERT_TRUE(Xdotool({"sleep", "0.5", "key", "x"}));
-        std::optional<int> status = editor.WaitForExit(kWindowWait);
+        std::optional<int> status = QuitFromMenu(editor, *strip);
         ASSERT_TRUE(status) << "the editor did not end";
         EXPECT_EQ(*status, 0);
     }

@@ -64,6 +64,18 @@ TEST_F(UploaderProfile, WritesEveryKeyInTheUploadersForm) {
     EXPECT_EQ(doc.Get("Other", "Host", ""), "o");
 }
 
+// Active mode fails behind home routers and over IPv6: a profile the editor
+// creates is passive; the choice made in the uploader stays.
+TEST_F(UploaderProfile, NewProfilesArePassiveAndAStoredChoiceIsKept) {
+    const std::string section = Sjis("日本Home");
+    for (const auto& [stored, written] : std::vector<std::pair<std::string, std::string>>{
+             {"", "1"}, {"Pasv=0\r\n", "0"}, {"Pasv=1\r\n", "1"}}) {
+        common::TIniDocument doc = common::TIniDocument::Parse("[" + section + "]\r\n" + stored);
+        publish::WriteProfile(doc, *site.home, common);
+        EXPECT_EQ(doc.Get(section, "Pasv", "(none)"), written) << stored;
+    }
+}
+
 TEST_F(UploaderProfile, NamesAreCp932AndAnEmptyExtensionListKeepsTheUploaders) {
     project::TItemFolder* folder = site.Folder("画像");
     folder->SetPermission(0x755);

@@ -1,6 +1,8 @@
 // The profile dialog, the permission and exclusion list dialogs and the
 // transfer record viewer: what they show and what they write back.
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -202,6 +204,39 @@ TEST_F(Dialogs, SavingAProfileWritesItsKeysAndTheCheckDateRule) {
     dialog.ComboCall()->setEditText("");
     EXPECT_FALSE(dialog.SaveProfile());
     EXPECT_EQ(questions.Texts().back(), "名称を入力してください");
+}
+
+// A new profile is passive; how names go to the server is the profile's
+// "NameCode", read back when the profile is loaded again.
+TEST_F(Dialogs, NewProfilesArePassiveAndKeepTheServersNameEncoding) {
+    Write("[Common]\r\n");
+    {
+        TFormLogin dialog(*context);
+        EXPECT_TRUE(dialog.CheckPasv()->isChecked());
+        dialog.ComboCall()->setEditText("Utf8Home");
+        dialog.EditHost()->setText("ftp.example.jp");
+        dialog.EditLocal()->setText(QString::fromStdString(local.path() + "/"));
+        dialog.ComboNameCode()->setCurrentIndex(2);
+        ASSERT_TRUE(dialog.SaveProfile());
+    }
+    EXPECT_EQ(Key("Utf8Home", "Pasv"), "1");
+    EXPECT_EQ(Key("Utf8Home", "NameCode"), "2");
+    TFormLogin again(*context);
+    EXPECT_EQ(again.ComboCall()->currentText(), "Utf8Home");
+    EXPECT_EQ(again.ComboNameCode()->currentIndex(), 2);
+}
+
+// The profile dialog is the program when no profile is given: Escape must
+// not end it.
+TEST_F(Dialogs, EscapeDoesNotCloseTheProfileDialog) {
+    Write("[Common]\r\n");
+    TFormLogin dialog(*context);
+    dialog.show();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &escape);
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.close();
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(Dialogs, DeletingAProfileAsksFirst) {

@@ -1,11 +1,13 @@
 // The manual window against a real FTP server: listing, transfers both
 // ways by the list operations and by drops, rename, delete, make
 // directory, permissions, the trace pane, and closing during a transfer.
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 #include <sys/stat.h>
@@ -71,6 +73,38 @@ TEST_F(ManualWindow, ConnectingListsTheStartingDirectoryAndHidesThePassword) {
     EXPECT_EQ(Names(window->RemoteList()), (std::vector<std::string>{"deep", "a.txt"}));
     EXPECT_FALSE(window->ChangeRemoteDir("/nowhere"));
     EXPECT_TRUE(Shown("ﾃﾞｨﾚｸﾄﾘの移動に失敗しました"));
+}
+
+// While a listing runs the window keeps answering; its remote commands
+// must not start a second operation on the same connection meanwhile.
+class SlowListingWindow : public ManualWindow {
+protected:
+    std::vector<std::string> Faults() const override { return {"delay-reply=LIST:800"}; }
+};
+
+TEST_F(SlowListingWindow, RemoteCommandsAreDisabledWhileAnOperationRuns) {
+    auto window = Open();
+    const auto action = [&](const char* text) -> QAction* {
+        for (QAction* a : window->RemoteList()->actions()) {
+            if (a->text() == QString::fromUtf8(text)) return a;
+        }
+        return nullptr;
+    };
+    QAction* mkdir = action("ﾃﾞｨﾚｸﾄﾘ作成(&M)...");
+    QAction* refresh = action("最新の情報に更新(&R)");
+    ASSERT_TRUE(mkdir && refresh);
+    EXPECT_TRUE(mkdir->isEnabled());
+    bool fired = false, mkdirDuring = true, refreshDuring = true;
+    QTimer::singleShot(300, [&] {
+        fired = true;
+        mkdirDuring = mkdir->isEnabled();
+        refreshDuring = refresh->isEnabled();
+    });
+    ASSERT_TRUE(window->ChangeRemoteDir("docs"));
+    EXPECT_TRUE(fired);
+    EXPECT_FALSE(mkdirDuring);
+    EXPECT_FALSE(refreshDuring);
+    EXPECT_TRUE(mkdir->isEnabled());
 }
 
 TEST_F(ManualWindow, AFailedConnectionIsReported) {

@@ -190,6 +190,36 @@ TEST_F(ManualWindow, DownloadsFilesAndWholeDirectories) {
     EXPECT_NE(std::find(names.begin(), names.end(), "docs"), names.end());
 }
 
+// A server that lists directories named "../escape" and "a/b": downloading
+// them must never write outside the chosen folder.
+class HostileListingWindow : public ManualWindow {
+protected:
+    HostileListingWindow() {
+        listing.write("listing",
+                      "drwxr-xr-x   2 owner    group        4096 Jan  5  2004 ../escape\r\n"
+                      "drwxr-xr-x   2 owner    group        4096 Jan  5  2004 a/b\r\n");
+    }
+    std::vector<std::string> Faults() const override { return {"listing=" + listing.file("listing")}; }
+    testing_support::TempDir listing;
+};
+
+TEST_F(HostileListingWindow, DownloadingAFolderRefusesNamesThatLeaveIt) {
+    const std::string target = local.path() + "/into";
+    ASSERT_TRUE(fs::create_directories(target));
+    auto window = Open();
+    for (const char* name : {"../escape", "a/b"}) {
+        SCOPED_TRACE(name);
+        questions.Clear();
+        window->SelectRemote({name});
+        window->DownloadSelected(target);
+        bool reported = false;
+        for (const std::string& t : questions.Texts()) reported |= t.rfind("ﾀﾞｳﾝﾛｰﾄﾞに失敗しました", 0) == 0;
+        EXPECT_TRUE(reported);
+    }
+    EXPECT_FALSE(fs::exists(local.path() + "/escape"));
+    EXPECT_TRUE(fs::is_empty(target));
+}
+
 TEST_F(ManualWindow, RenameForgetsOnlyTheRecordOfTheRenamedFile) {
     remote.write("keep.txt", "k\n");
     context->record.SelectHost(testing_support::FtpServer::kHost);

@@ -18,7 +18,16 @@ void TProject::SetChanged(bool changed) {
     if (onChanged_) onChanged_(changed);
 }
 
+void TProject::TakeBaseline() {
+    if (path_.empty()) {
+        baseline_.Clear();
+        return;
+    }
+    baseline_.Take(factory_, path_, StampOfFile(path_));
+}
+
 void TProject::New() {
+    baseline_.Clear();
     factory_.Clear();
     path_.clear();
     factory_.SetProjectFile("");
@@ -33,9 +42,11 @@ void TProject::Open(const std::string& path) {
     } catch (...) {
         path_.clear();
         factory_.SetProjectFile("");
+        baseline_.Clear();
         SetChanged(false);
         throw;
     }
+    TakeBaseline();
     SetChanged(false);
 }
 
@@ -44,6 +55,7 @@ void TProject::Save(const std::string& path) {
     factory_.SaveToFile(full);
     path_ = full;
     factory_.SetProjectFile(full);
+    TakeBaseline();
     SetChanged(false);
 }
 
@@ -56,6 +68,26 @@ void TProject::Import(const std::string& path) {
     TLinkMaintenance otherLinks(other);
     other.LoadFromFile(std::filesystem::absolute(path).lexically_normal().string(), false);
     factory_.MergeFrom(other);
+    SetChanged(true);
+}
+
+}  // namespace project
+
+namespace project {
+
+TRecoverySnapshot TProject::RecoverySnapshot(std::vector<TOpenPageContent> openPages, int64_t now) const {
+    return TakeRecoverySnapshot(factory_, baseline_, std::move(openPages), now);
+}
+
+void TProject::Restore(const TRecoveryCopy& copy) {
+    path_.clear();
+    try {
+        RestoreRecoveryCopy(factory_, copy, baseline_);
+    } catch (...) {
+        SetChanged(false);
+        throw;
+    }
+    path_ = copy.projectPath;
     SetChanged(true);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "project/item_factory.h"
+#include "project/recovery_changes.h"
 
 namespace project {
 
@@ -31,8 +32,21 @@ public:
     void Paste(TItem* target) { factory_.PasteItems(target); }
     void Clear() { factory_.Clear(); }
 
+    // The recovery copy of what differs from the project file, with the
+    // unsaved contents of the open pages (taken on the main thread; see
+    // FinishRecoveryCopy for the rest).
+    TRecoverySnapshot RecoverySnapshot(std::vector<TOpenPageContent> openPages, int64_t now) const;
+    // Opens the copy's project with the copy's changes in it, marked
+    // changed. The project file is only read. Raises TRecoveryStale or
+    // TRecoveryDamaged (leaving an empty, untitled project).
+    void Restore(const TRecoveryCopy& copy);
+
 private:
+    void TakeBaseline();
+
     TItemFactory factory_;
+    // What the project file holds, for the recovery copy.
+    TRecoveryBaseline baseline_;
     std::string path_;
     bool changed_ = false;
     std::function<void(bool)> onChanged_;

@@ -61,6 +61,7 @@ bool TProjectCommands::OpenProject(const std::string& path) {
     SetFileName(path);
     SetChanged(false);
     history_.Add(path);
+    Call(hooks_.changesSettled);
     Call(hooks_.projectLoaded);
     return true;
 }
@@ -75,6 +76,7 @@ bool TProjectCommands::SaveProject(const std::string& path) {
     SetFileName(path);
     history_.Add(path);
     SetChanged(false);
+    Call(hooks_.changesSettled);
     return true;
 }
 
@@ -89,7 +91,10 @@ bool TProjectCommands::QuerySave() {
     Call(hooks_.bringToFront);
     platform::TAnswer answer = Questions().Ask(QuerySaveText(fileName_), "", platform::TButtons::YesNoCancel,
                                                platform::TIcon::Warning, platform::TAnswer::Cancel);
-    if (answer == platform::TAnswer::No) return true;
+    if (answer == platform::TAnswer::No) {
+        Call(hooks_.changesSettled);
+        return true;
+    }
     if (answer != platform::TAnswer::Yes) return false;
     // Letting the project go after a failed save would lose the changes.
     return SaveCommand();
@@ -104,6 +109,7 @@ bool TProjectCommands::ReplaceProject() {
     session_.Clear();
     SetFileName("");
     SetChanged(false);
+    Call(hooks_.changesSettled);
     return true;
 }
 
@@ -156,6 +162,25 @@ bool TProjectCommands::PackageSaveCommand() {
         return false;
     }
     return SaveProject(path);
+}
+
+}  // namespace shell
+
+namespace shell {
+
+void TProjectCommands::RestoreProject(const project::TRecoveryCopy& copy) {
+    Call(hooks_.closeProjectWindows);
+    try {
+        session_.Restore(copy);
+    } catch (...) {
+        SetFileName("");
+        SetChanged(false);
+        throw;
+    }
+    SetFileName(copy.projectPath);
+    if (!copy.projectPath.empty()) history_.Add(copy.projectPath);
+    SetChanged(true);
+    Call(hooks_.projectLoaded);
 }
 
 }  // namespace shell

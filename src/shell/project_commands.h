@@ -19,6 +19,9 @@ public:
         std::function<void()> closeProjectWindows;  // page and reference windows, before the project goes
         std::function<void()> projectLoaded;     // sort the file list's tree, select its first node
         std::function<void()> bringToFront;      // before asking to save
+        // The unsaved changes were saved or dropped, or another project
+        // took the place of this one: the recovery copy has no use left.
+        std::function<void()> changesSettled;
     };
 
     TProjectCommands(IProjectSession& session, TProjectHistory& history);
@@ -49,6 +52,9 @@ public:
     bool SaveAsCommand();
     bool ImportCommand();
     bool PackageSaveCommand();
+    // Opens the project of a recovery copy with its changes, marked changed
+    // (raises the copy errors of IProjectSession::Restore).
+    void RestoreProject(const project::TRecoveryCopy& copy);
 
     // The path the save dialog chose, or none when it was cancelled.
     std::string AskSavePath();

@@ -30,6 +30,8 @@ void TProjectFileSession::PackageSave(const std::string& projectPath) {
     project::PackageSave(project_.Factory(), common::ExtractFilePath(projectPath), options);
 }
 
+void TProjectFileSession::Restore(const project::TRecoveryCopy& copy) { project_.Restore(copy); }
+
 void TProjectFileSession::Clear() { project_.New(); }
 
 // The URL folder always exists; a project holding nothing else is empty.

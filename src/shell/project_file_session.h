@@ -18,6 +18,7 @@ public:
     void PackageSave(const std::string& projectPath) override;
     void Clear() override;
     bool IsEmpty() const override;
+    void Restore(const project::TRecoveryCopy& copy) override;
 
 private:
     project::TProject& project_;

@@ -5,6 +5,8 @@
 // the items.
 #include <string>
 
+#include "project/recovery_changes.h"
+
 namespace shell {
 
 class IProjectSession {
@@ -22,6 +24,13 @@ public:
     virtual void PackageSave(const std::string& projectPath) = 0;
     virtual void Clear() = 0;
     virtual bool IsEmpty() const = 0;
+    // Opens the project of a recovery copy with its changes in place; the
+    // project file is only read. Raises project::TRecoveryStale or
+    // project::TRecoveryDamaged, leaving the project empty. A session
+    // without a project file of its own has nothing to restore into.
+    virtual void Restore(const project::TRecoveryCopy&) {
+        throw project::TRecoveryDamaged("this session keeps no project file");
+    }
 };
 
 // Holds no items: loading succeeds, saving writes nothing. Stands in until
@@ -34,6 +43,7 @@ public:
     void PackageSave(const std::string&) override {}
     void Clear() override {}
     bool IsEmpty() const override { return true; }
+    void Restore(const project::TRecoveryCopy&) override {}
 };
 
 }  // namespace shell

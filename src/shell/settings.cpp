@@ -128,6 +128,7 @@ std::vector<TOptionDef> BuildTable() {
     t.push_back(BoolOption("NoImgList", false, BOOL_FIELD(noImgList)));
     t.push_back(BoolOption("FtpHtmlOnly", false, BOOL_FIELD(ftpHtmlOnly)));
     t.push_back(IntOption("Backup", 1, 0, 50, INT_FIELD(backup)));
+    t.push_back(IntOption("RecoverTime", 60, 0, 3600, INT_FIELD(recoverTime)));
     t.push_back(BoolOption("PaletHide", false, BOOL_FIELD(paletHide)));
     t.push_back(IntOption("PaletHideTime", 500, 50, 5000, INT_FIELD(paletHideTime)));
     t.push_back(BoolOption("TagLayout", true, BOOL_FIELD(tagLayout)));

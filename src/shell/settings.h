@@ -63,6 +63,7 @@ struct TSettings {
     bool extMemoWrap = false;
     bool syncTitle = false, noImgList = false, ftpHtmlOnly = false;
     int backup = 0;                 // generations kept; 0 none
+    int recoverTime = 0;            // seconds between recovery copies; 0 none
     bool paletHide = false;
     int paletHideTime = 0;          // milliseconds
     bool tagLayout = false;

@@ -2,8 +2,10 @@
 // is opened, a page is opened from the file list with the keyboard,
 // Japanese and ASCII text is typed, the project saved with Ctrl+S and the
 // program left through its menu. The saved project holds the text, and a
-// second start shows it again.
+// second start shows it again. An editor killed with unsaved text offers
+// it back at the next start from its recovery copy.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <sstream>
@@ -116,6 +118,11 @@ protected:
         Xdotool({"mousemove", std::to_string(left + 330), std::to_string(top + 500), "click", "1"});
         Xdotool({"sleep", "0.5", "type", "--delay", "100", name});
         Xdotool({"sleep", "0.3", "key", "Return"});
+        return WaitForPageWindow(name);
+    }
+
+    // The page window whose caption starts with `name`.
+    std::optional<std::string> WaitForPageWindow(const std::string& name) {
         for (int tries = 0; tries < 300; ++tries) {
             for (const std::string& title : WindowTitles(env)) {
                 if (title.rfind(name, 0) == 0 && title.find("Pagoreen") == std::string::npos)
@@ -274,6 +281,102 @@ TEST_F(PageEditingTest, PreviewTabNeverEndsTheEditor) {
         ASSERT_TRUE(status) << "the editor did not end";
         EXPECT_EQ(*status, 0);
     }
+}
+
+// Typed text that was never saved survives a killed editor: the next start
+// offers the recovery copy; restoring shows the text unsaved and leaves the
+// project file alone until Ctrl+S, declining sets the copy aside.
+TEST_F(PageEditingTest, KilledEditorOffersItsUnsavedTextBack) {
+    const std::string registry = env.at("XDG_CONFIG_HOME") + "/Ostrivane/Pagoreen/registry.ini";
+    common::TIniFile(registry).WriteString("Software\\VORTANE\\PAGOREEN\\Common", "RecoverTime", "1");
+    const std::string dataFolder = env.at("XDG_DATA_HOME") + "/Ostrivane/Pagoreen/";
+    const std::string copy = dataFolder + "Recovery.pgr";
+    const std::string original = ReadAll(project);
+    const std::string strip = project + " - Pagoreen";
+    const std::string changedStrip = project + " (更新) - Pagoreen";
+
+    // Types into index.html, waits for the copy to take it, kills the editor.
+    auto typeAndKill = [&](const std::string& text) {
+        const std::string before = ReadAll(project);
+        TChildProcess editor({BuiltProgram("pagoreen"), project}, env);
+        ASSERT_TRUE(WaitForWindow(env, strip, kWindowWait)) << "the editor did not start";
+        std::optional<std::string> page = OpenIndexPage();
+        ASSERT_TRUE(page) << "no page window";
+        ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *page}));
+        ASSERT_TRUE(Xdotool({"sleep", "0.5", "type", "--delay", "100", text}));
+        ASSERT_TRUE(WaitForWindow(env, changedStrip, kWindowWait)) << "typing changed nothing";
+        // Two intervals after the last key: a copy holding all of it.
+        RunAndCapture({"sleep", "3"}, env);
+        ASSERT_TRUE(std::filesystem::exists(copy)) << "no recovery copy was written";
+        struct stat st;
+        ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        editor.Kill();
+        EXPECT_TRUE(ReadAll(project) == before) << "only a save writes the project file";
+        EXPECT_TRUE(std::filesystem::exists(copy)) << "a killed editor cannot clean up";
+    };
+    auto setAside = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dataFolder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("Recovery-", 0) == 0) names.push_back(name);
+        }
+        return names;
+    };
+    auto quit = [&](TChildProcess& editor, const std::string& caption) {
+        std::optional<std::string> main = WaitForWindow(env, caption, kWindowWait);
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *main, "key", "alt+f"}));
+        ASSERT_TRUE(Xdotool({"sleep", "0.5", "key", "x"}));
+        std::optional<int> status = editor.WaitForExit(kWindowWait);
+        ASSERT_TRUE(status) << "the editor did not end";
+        EXPECT_EQ(*status, 0);
+    };
+
+    const std::string kept = "Recovered";
+    typeAndKill(kept);
+    if (HasFatalFailure()) return;
+    {
+        TChildProcess editor({BuiltProgram("pagoreen"), project}, env);
+        // The question comes once the splash is gone and the strip shows.
+        ASSERT_TRUE(WaitForWindow(env, "(無題) - Pagoreen", kWindowWait));
+        std::optional<std::string> question = WaitForWindow(env, "Pagoreen", kWindowWait);
+        ASSERT_TRUE(question) << "no restore question";
+        ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *question, "key", "Return"}));
+        ASSERT_TRUE(WaitForWindow(env, changedStrip, kWindowWait)) << "not restored as unsaved changes";
+        std::optional<std::string> page = WaitForPageWindow("index.html");
+        ASSERT_TRUE(page) << "the edited page did not open again";
+        EXPECT_TRUE(ReadAll(project) == original) << "restoring wrote the project file";
+        EXPECT_EQ(PageHtml().find(kept), std::string::npos);
+
+        ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *page, "key", "ctrl+s"}));
+        ASSERT_TRUE(WaitForWindow(env, strip, kWindowWait)) << "Ctrl+S did not save";
+        EXPECT_NE(PageHtml().find(kept), std::string::npos) << "the restored page lacks the typed text";
+        EXPECT_FALSE(std::filesystem::exists(copy)) << "saving keeps the copy";
+        quit(editor, strip);
+    }
+    EXPECT_TRUE(setAside().empty());
+
+    const std::string savedWithKept = ReadAll(project);
+    const std::string dropped = "Dropped";
+    typeAndKill(dropped);
+    if (HasFatalFailure()) return;
+    {
+        TChildProcess editor({BuiltProgram("pagoreen"), project}, env);
+        // The question comes once the splash is gone and the strip shows.
+        ASSERT_TRUE(WaitForWindow(env, "(無題) - Pagoreen", kWindowWait));
+        std::optional<std::string> question = WaitForWindow(env, "Pagoreen", kWindowWait);
+        ASSERT_TRUE(question) << "no restore question";
+        ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *question, "key", "Escape"}));
+        // The project opens as its file holds it.
+        ASSERT_TRUE(WaitForWindow(env, strip, kWindowWait));
+        EXPECT_FALSE(std::filesystem::exists(copy));
+        EXPECT_EQ(setAside().size(), 1u) << "the declined copy is kept aside";
+        quit(editor, strip);
+    }
+    EXPECT_TRUE(ReadAll(project) == savedWithKept);
+    EXPECT_EQ(PageHtml().find(dropped), std::string::npos);
+    EXPECT_NE(PageHtml().find(kept), std::string::npos);
 }
 
 }  // namespace

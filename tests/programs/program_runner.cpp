@@ -118,6 +118,12 @@ void TChildProcess::Terminate() {
     }
 }
 
+void TChildProcess::Kill() {
+    if (!Started() || status_) return;
+    kill(pid_, SIGKILL);
+    WaitForExit(10);
+}
+
 TCaptured RunAndCapture(const std::vector<std::string>& args, const std::map<std::string, std::string>& environment,
                         double seconds) {
     TCaptured result;

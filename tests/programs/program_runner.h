@@ -27,6 +27,9 @@ public:
     // still runs (or ended by a signal: -signal).
     std::optional<int> WaitForExit(double seconds);
     void Terminate();
+    // Ends the child at once with SIGKILL, as a crash or the OOM killer
+    // would: it gets no chance to clean up.
+    void Kill();
 
 private:
     pid_t pid_ = -1;

@@ -51,7 +51,8 @@ protected:
         commands.SetHooks({.captionChanged = [this] { captions.push_back(commands.Caption()); },
                            .closeProjectWindows = [this] { ++windowsClosed; },
                            .projectLoaded = [this] { ++loadedHooks; },
-                           .bringToFront = [this] { ++broughtToFront; }});
+                           .bringToFront = [this] { ++broughtToFront; },
+                           .changesSettled = [this] { ++settled; }});
     }
     ~ProjectCommandsTest() override { platform::InstallServices(previous); }
 
@@ -73,6 +74,7 @@ protected:
     TProjectCommands commands;
     std::vector<std::string> captions;
     int windowsClosed = 0, loadedHooks = 0, broughtToFront = 0;
+    int settled = 0;  // the recovery copy was let go
 };
 
 TEST_F(ProjectCommandsTest, OpeningNamesTheProjectAndPutsItFirstInTheHistory) {
@@ -123,13 +125,14 @@ TEST_F(ProjectCommandsTest, QuerySaveAnswers) {
         bool savedToProject;  // the project's own file holds the edit
         bool savedToPick;
         bool changedAfter;
+        bool settled;  // the changes were saved or dropped
     };
     const Case cases[] = {
-        {"no keeps the file as it was", true, TAnswer::No, std::nullopt, true, false, false, true},
-        {"cancel refuses", true, TAnswer::Cancel, std::nullopt, false, false, false, true},
-        {"yes saves under the name", true, TAnswer::Yes, std::nullopt, true, true, false, false},
-        {"yes asks for a name first", false, TAnswer::Yes, "picked.pgj", true, false, true, false},
-        {"cancelled save dialog refuses", false, TAnswer::Yes, std::nullopt, false, false, false, true},
+        {"no keeps the file as it was", true, TAnswer::No, std::nullopt, true, false, false, true, true},
+        {"cancel refuses", true, TAnswer::Cancel, std::nullopt, false, false, false, true, false},
+        {"yes saves under the name", true, TAnswer::Yes, std::nullopt, true, true, false, false, true},
+        {"yes asks for a name first", false, TAnswer::Yes, "picked.pgj", true, false, true, false, true},
+        {"cancelled save dialog refuses", false, TAnswer::Yes, std::nullopt, false, false, false, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -143,6 +146,7 @@ TEST_F(ProjectCommandsTest, QuerySaveAnswers) {
         session.content = "edited";
         commands.SetChanged(true);
         questions.Clear();
+        settled = 0;
         questions.Answer(c.answer);
         if (!c.titled) questions.Reply(c.savePick ? std::optional(caseDir.file(*c.savePick)) : std::nullopt);
 
@@ -154,6 +158,7 @@ TEST_F(ProjectCommandsTest, QuerySaveAnswers) {
         EXPECT_EQ(ReadAll(own) == "edited", c.savedToProject);
         EXPECT_EQ(std::filesystem::exists(caseDir.file("picked.pgj")), c.savedToPick);
         EXPECT_EQ(commands.Changed(), c.changedAfter);
+        EXPECT_EQ(settled > 0, c.settled);
         commands.SetChanged(false);
     }
     EXPECT_EQ(broughtToFront, 5);
@@ -169,10 +174,12 @@ TEST_F(ProjectCommandsTest, FailedSaveInsideQuerySaveRefuses) {
     std::filesystem::create_directories(dir.file("readonly"));
     OpenChanged("readonly/site.pgj", "site");
     questions.Answer(TAnswer::Yes);
+    settled = 0;
 
     EXPECT_FALSE(commands.QuerySave());
     EXPECT_EQ(questions.Texts().back(), "書き込めません");
     EXPECT_TRUE(commands.Changed());
+    EXPECT_EQ(settled, 0) << "the recovery copy must stay";
 }
 
 TEST_F(ProjectCommandsTest, ReplacingCommandsAskFirstAndCloseThePageWindows) {

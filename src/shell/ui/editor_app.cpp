@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QSessionManager>
+#include <QTimer>
+#include <ctime>
 
+#include "commands/cbrd_list.h"
 #include "commands/command_layer.h"
 #include "platform/folders.h"
 #include "platform/qt/qt_text.h"
@@ -17,6 +20,7 @@
 #include "shell/ui/form_dock.h"
 #include "shell/ui/form_main.h"
 #include "shell/ui/form_splash.h"
+#include "view/html_control.h"
 #include "view/html_fragments.h"
 #include "shell/ui/page_storing_session.h"
 
@@ -25,7 +29,10 @@ namespace shell::ui {
 TEditorApp::TEditorApp(IProjectSession& session, platform::TRegistry& registry)
     : session_(session), registry_(registry) {}
 
-TEditorApp::~TEditorApp() { delete main_; }
+TEditorApp::~TEditorApp() {
+    delete main_;
+    recovery_.reset();  // waits for a write still running
+}
 
 void TEditorApp::Start(const QStringList& args) {
     ShowSplash();
@@ -37,8 +44,9 @@ void TEditorApp::Start(const QStringList& args) {
     main_->show();
     PlaceWindowsByDefault();
     main_->ListWindow()->show();
-    OpenStartupProject(args);
+    if (!OfferRecoveryCopy()) OpenStartupProject(args);
     ConnectSessionEnd();
+    StartRecoveryTimer();
 }
 
 void TEditorApp::ShowSplash() {
@@ -95,6 +103,72 @@ void TEditorApp::OpenStartupProject(const QStringList& args) {
     }
 }
 
+// A copy left by an unclean end is offered before anything else opens;
+// the restored project's changed pages open again with their edits.
+bool TEditorApp::OfferRecoveryCopy() {
+    recovery_ = std::make_unique<TRecoveryKeeper>(platform::EditorDataFolder());
+    return OfferRecovery(*recovery_, std::time(nullptr), [this](const project::TRecoveryCopy& copy) {
+        main_->Commands().RestoreProject(copy);
+        for (const project::TRecoveryPage& page : copy.pages) main_->OpenPage(page.id);
+    });
+}
+
+void TEditorApp::StartRecoveryTimer() {
+    recoveryTimer_ = new QTimer(main_);
+    QObject::connect(recoveryTimer_, &QTimer::timeout, main_, [this] { WriteRecoveryCopy(); });
+    auto follow = [this] {
+        const int seconds = Settings().recoverTime;
+        if (seconds <= 0) {
+            recoveryTimer_->stop();
+            // Turned off: no copy is kept.
+            recovery_->Remove();
+            return;
+        }
+        if (recoveryTimer_->isActive() && recoveryTimer_->interval() == seconds * 1000) return;
+        recoveryTimer_->start(seconds * 1000);
+    };
+    follow();
+    QObject::connect(main_, &TFormMain::optionsChanged, main_, follow);
+    // Saved, dropped, or another project opened: the copy has no use left.
+    QObject::connect(main_, &TFormMain::changesSettled, main_, [this] { recovery_->Remove(); });
+    QObject::connect(main_, &TFormMain::closingCleanly, main_, [this] {
+        closedCleanly_ = true;
+        recovery_->Remove();
+    });
+}
+
+std::vector<project::TOpenPageContent> TEditorApp::OpenPageContents() const {
+    std::vector<project::TOpenPageContent> pages;
+    TFormDock* dock = main_ ? main_->DockWindow() : nullptr;
+    if (!dock) return pages;
+    for (int i = 0; i < dock->PageCount(); ++i) {
+        const view::THtmlControl* control = dock->EditorAt(i);
+        // A frame panel is never written back to its page.
+        if (!control || control->FrameContent || !control->PageChanged) continue;
+        commands::TCbrdList records(control->PageItem);
+        control->SaveToRecords(records);
+        pages.push_back({control->PageItem, records.SaveToBytes()});
+    }
+    return pages;
+}
+
+void TEditorApp::WriteRecoveryCopy() {
+    if (!recovery_ || !main_ || !project_ || !main_->Commands().Changed()) return;
+    recovery_->Write(project_->RecoverySnapshot(OpenPageContents(), std::time(nullptr)));
+}
+
+void TEditorApp::Finish() {
+    if (!recovery_) return;
+    if (closedCleanly_ || !main_ || !main_->Commands().Changed()) {
+        recovery_->Remove();
+        return;
+    }
+    if (Settings().recoverTime > 0) {
+        WriteRecoveryCopy();
+        recovery_->Wait();
+    }
+}
+
 // The Windows program dropped unsaved changes without a word when the user
 // logged off. Here the session manager lets the program ask first, and a
 // Cancel keeps the session (and the changes) alive.
@@ -135,7 +209,9 @@ int RunEditor(const QStringList& args) {
     });
     app.Start(args);
     if (app.MainWindow()) app.MainWindow()->SetReferenceSource(&project.Factory(), &links);
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    app.Finish();
+    return code;
 }
 
 }  // namespace shell::ui

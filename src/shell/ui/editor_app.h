@@ -4,9 +4,13 @@
 // program does when the session ends.
 #include <QStringList>
 #include <functional>
+#include <vector>
 #include <memory>
 
 #include "shell/project_session.h"
+#include "shell/recovery_keeper.h"
+
+class QTimer;
 
 namespace platform {
 class TRegistry;
@@ -42,12 +46,26 @@ public:
     void Start(const QStringList& args);
     TFormMain* MainWindow() const { return main_; }
 
+    // The recovery copy: written every "RecoverTime" seconds while the
+    // project has unsaved changes.
+    TRecoveryKeeper* Recovery() const { return recovery_.get(); }
+    // Takes a copy of the unsaved changes now (nothing when there are none).
+    void WriteRecoveryCopy();
+    // After the message loop: a clean end removes the copy; an end with
+    // changes still unsaved (the session went without asking) leaves a
+    // fresh one.
+    void Finish();
+
 private:
     void ShowSplash();
     void CreateWindows();
     void PlaceWindowsByDefault();
     void OpenStartupProject(const QStringList& args);
     void ConnectSessionEnd();
+    // The unsaved content of every open page that has edits.
+    std::vector<project::TOpenPageContent> OpenPageContents() const;
+    bool OfferRecoveryCopy();
+    void StartRecoveryTimer();
 
     IProjectSession& session_;
     platform::TRegistry& registry_;
@@ -57,6 +75,9 @@ private:
     project::TProject* project_ = nullptr;
     project::TOpenPages* openPages_ = nullptr;
     std::unique_ptr<project::TProject> ownProject_;
+    std::unique_ptr<TRecoveryKeeper> recovery_;
+    QTimer* recoveryTimer_ = nullptr;  // owned by the main window
+    bool closedCleanly_ = false;
 };
 
 // Everything main() does once QApplication exists; answers the exit code.

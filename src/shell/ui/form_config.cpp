@@ -457,6 +457,8 @@ void TFormConfig::BuildOtherTab() {
     form->addRow(backup);
     form->addRow(Label(page, "世代数：", generations), generations);
     stores_.push_back([backup, generations](TSettings& s) { s.backup = backup->isChecked() ? generations->value() : 0; });
+    // 0 writes no recovery copy.
+    AddSpin(form, "SpinRecoverTime", "回復用ﾃﾞｰﾀの保存間隔(秒)(&V)：", &TSettings::recoverTime, 0, 3600);
 
     QCheckBox* hide = AddCheck(form, "CheckPaletHide", "ﾏｳｽが離れたらﾊﾟﾚｯﾄを隠す(&H)", &TSettings::paletHide);
     QSpinBox* delay = AddSpin(form, "SpinPaletHideTime", "隠すまでの時間(ﾐﾘ秒)：", &TSettings::paletHideTime, 50, 5000);

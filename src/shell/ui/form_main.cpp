@@ -99,6 +99,7 @@ TFormMain::TFormMain(IProjectSession& session, platform::TRegistry& registry, st
                 if (list_) list_->ProjectLoaded();
             },
         .bringToFront = [this] { BringWindowToFront(this); },
+        .changesSettled = [this] { emit changesSettled(); },
     });
     RefreshCaption();
     ApplyShortcuts(false);
@@ -621,6 +622,7 @@ void TFormMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    emit closingCleanly();
     ReleaseWindows();
     event->accept();
 }

@@ -150,6 +150,11 @@ signals:
     void paletteHideTimeChanged(int milliseconds);
     // Any OK of the options dialog: readers of the options take them again.
     void optionsChanged();
+    // The unsaved changes were saved or dropped, or another project took
+    // this one's place.
+    void changesSettled();
+    // The window closes after the user let the project go.
+    void closingCleanly();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

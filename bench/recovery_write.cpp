@@ -3,10 +3,11 @@
 // the way the editor saves it (the open page stored into its item, then the
 // project file written, verified and renamed into place).
 //
-// recovery_write: the whole copy (the part taken on the main thread, then
-// compressing, encoding and writing the file) against project_save.
-// recovery_blocking: only the part on the main thread, the time typing
-// waits, against one frame at 60 Hz.
+// recovery_write: all the work of a copy (records of the open page, the
+// items compared with the project file, compressing, encoding, writing)
+// against project_save.
+// recovery_blocking: what typing waits for while the editor hands that work
+// to its writer process, against one frame at 60 Hz.
 #include <zlib.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "project/item_factory.h"
 #include "project/recovery_changes.h"
 #include "project/recovery_copy.h"
+#include "shell/recovery_keeper.h"
 #include "view/html_control.h"
 
 namespace {
@@ -84,11 +86,16 @@ project::TItemPage* BuildProject(project::TItemFactory& f) {
         folder->SetName("dir" + std::to_string(i));
         folders.push_back(folder);
     }
+    // Bodies are opaque to the project file: a few dozen real ones, each
+    // stored by many pages, keep the program's memory what an editor with
+    // such a project holds.
+    std::vector<std::string> bodies;
+    for (int i = 0; i < 32; ++i) bodies.push_back(SmallBody(rng));
     for (int i = 0; i < 5000; ++i) {
         project::TItemPage* page = f.NewPage(folders[rng() % folders.size()]);
         page->SetName("page" + std::to_string(i) + ".html");
         page->title = "\x83\x79\x81\x5b\x83\x57 " + std::to_string(i);
-        page->body = SmallBody(rng);
+        page->body = bodies[rng() % bodies.size()];
     }
     project::TItemPage* large = f.NewPage(home);
     large->SetName("large.html");
@@ -131,13 +138,24 @@ int main() {
     control.PageChanged = true;  // edits the item does not hold yet
     const int runs = 5;
 
-    double blocking = Best(runs, [&] { (void)TakeSnapshot(factory, baseline, control); });
+    auto produce = [&] { return project::FinishRecoveryCopy(TakeSnapshot(factory, baseline, control)); };
     size_t copySize = 0;
     double ours = Best(runs, [&] {
-        const std::string bytes = project::FinishRecoveryCopy(TakeSnapshot(factory, baseline, control));
+        const std::string bytes = produce();
         copySize = bytes.size();
         if (!project::WriteRecoveryFile(copyPath, bytes)) std::exit(1);
     });
+    // The editor makes and writes the copy in a child process; typing waits
+    // only for the fork.
+    shell::TRecoveryKeeper keeper(folder);
+
+    double blocking = 1e300;
+    for (int i = 0; i < 2 * runs; ++i) {
+        auto start = Clock::now();
+        if (!keeper.Write(produce)) std::exit(1);
+        blocking = std::min(blocking, Ms(Clock::now() - start));
+        if (!keeper.Wait()) std::exit(1);
+    }
     double peer = Best(runs, [&] {
         control.SavePage();
         factory.SaveToFile(path);

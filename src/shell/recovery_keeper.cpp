@@ -1,7 +1,11 @@
 #include "shell/recovery_keeper.h"
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 
@@ -47,18 +51,55 @@ TRecoveryKeeper::TRecoveryKeeper(std::string dataFolder, project::TFileOps* ops)
 
 TRecoveryKeeper::~TRecoveryKeeper() { Wait(); }
 
-bool TRecoveryKeeper::Write(project::TRecoverySnapshot snapshot) {
-    if (writing_.valid() && writing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+bool TRecoveryKeeper::WriteNow(const std::function<std::string()>& produce) {
     Wait();
-    writing_ = std::async(std::launch::async, [this, snapshot = std::move(snapshot)]() mutable {
-        const std::string bytes = project::FinishRecoveryCopy(std::move(snapshot));
-        return project::WriteRecoveryFile(path_, bytes, ops_);
-    });
-    return true;
+    try {
+        lastWritten_ = project::WriteRecoveryFile(path_, produce(), ops_);
+    } catch (const std::exception&) {
+        lastWritten_ = false;
+    }
+    return lastWritten_;
+}
+
+bool TRecoveryKeeper::Write(const std::function<std::string()>& produce) {
+    if (writer_ > 0) {
+        int status = 0;
+        const pid_t done = ::waitpid(writer_, &status, WNOHANG);
+        if (done == 0) return false;
+        lastWritten_ = done == writer_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        writer_ = -1;
+    }
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child < 0) return WriteNow(produce);
+    if (child > 0) {
+        writer_ = child;
+        return true;
+    }
+    // The child: one thread, a copy-on-write image of the program. It
+    // touches no window and no lock of the program, leaves the program's
+    // files (the X connection, the single-instance lock) alone, and ends
+    // with its parent: a half-written copy never replaces the last one.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(2);
+    ::close_range(3, ~0u, 0);
+    bool ok = false;
+    try {
+        ok = project::WriteRecoveryFile(path_, produce(), ops_);
+    } catch (...) {
+    }
+    ::_exit(ok ? 0 : 1);
 }
 
 bool TRecoveryKeeper::Wait() {
-    if (writing_.valid()) lastWritten_ = writing_.get();
+    if (writer_ <= 0) return lastWritten_;
+    int status = 0;
+    pid_t done;
+    do {
+        done = ::waitpid(writer_, &status, 0);
+    } while (done < 0 && errno == EINTR);
+    lastWritten_ = done == writer_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    writer_ = -1;
     return lastWritten_;
 }
 

@@ -2,8 +2,9 @@
 // The recovery copy in the data folder: written in the background while the
 // project has unsaved changes, removed when the changes are saved or
 // dropped, and offered back at the next start after an unclean end.
+#include <sys/types.h>
+
 #include <functional>
-#include <future>
 #include <optional>
 #include <string>
 
@@ -28,10 +29,15 @@ public:
 
     const std::string& Path() const { return path_; }
 
-    // Compresses, encodes and writes the snapshot on a thread of its own,
-    // so that typing goes on meanwhile. False (the snapshot dropped) while
-    // the previous write still runs: the next interval takes a newer one.
-    bool Write(project::TRecoverySnapshot snapshot);
+    // Makes the copy's bytes with `produce` and writes them in a child
+    // process: the child sees the program's memory as it was at the fork,
+    // so the pages and items need no copying first and typing goes on at
+    // once. When no child can be made the copy is written here and now.
+    // False (nothing written) while the previous write still runs: the
+    // next interval takes a newer copy.
+    bool Write(const std::function<std::string()>& produce);
+    // The same in this process, waiting for it (the end of the program).
+    bool WriteNow(const std::function<std::string()>& produce);
     // Waits for a write in progress; answers whether the last write put its
     // copy in place (true when there was none).
     bool Wait();
@@ -50,7 +56,7 @@ private:
     std::string folder_;
     std::string path_;
     project::TFileOps* ops_;
-    std::future<bool> writing_;
+    pid_t writer_ = -1;  // the child writing, -1 when none
     bool lastWritten_ = true;
 };
 

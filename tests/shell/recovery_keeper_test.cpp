@@ -2,7 +2,10 @@
 // when no longer needed, and offered at start with the user's choices.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <stdexcept>
 
 #include "platform/doubles/scripted_questions.h"
 #include "platform/services.h"
@@ -35,7 +38,10 @@ protected:
     }
     ~RecoveryKeeperTest() override { platform::InstallServices(previous); }
 
-    project::TRecoverySnapshot Snapshot(int32_t pageId) {
+    // The copy's bytes, made where the keeper runs `produce`.
+    static std::string CopyBytes(int32_t pageId) { return project::FinishRecoveryCopy(Snapshot(pageId)); }
+
+    static project::TRecoverySnapshot Snapshot(int32_t pageId) {
         project::TRecoverySnapshot snapshot;
         snapshot.copy.projectPath = "/somewhere/site.pgj";
         snapshot.copy.base = {10, 0x1234};
@@ -53,7 +59,10 @@ protected:
 
 TEST_F(RecoveryKeeperTest, WritesInTheBackgroundAndRemoves) {
     EXPECT_EQ(keeper.Path(), dir.file("Recovery.pgr"));
-    ASSERT_TRUE(keeper.Write(Snapshot(4)));
+    // The copy is made from this process's memory as it is at the call.
+    int32_t pageId = 4;
+    ASSERT_TRUE(keeper.Write([&pageId] { return CopyBytes(pageId); }));
+    pageId = 99;
     EXPECT_TRUE(keeper.Wait());
     std::optional<project::TRecoveryCopy> copy = keeper.Find();
     ASSERT_TRUE(copy);
@@ -61,11 +70,31 @@ TEST_F(RecoveryKeeperTest, WritesInTheBackgroundAndRemoves) {
     ASSERT_EQ(copy->pages.size(), 1u);
     EXPECT_EQ(copy->pages[0].id, 4);
 
-    // A newer snapshot replaces the copy; removing waits for the write.
-    ASSERT_TRUE(keeper.Write(Snapshot(5)));
+    // One write at a time: while the last one runs a newer one is refused.
+    ASSERT_TRUE(keeper.Write([] {
+        ::usleep(300 * 1000);
+        return CopyBytes(5);
+    }));
+    EXPECT_FALSE(keeper.Write([] { return CopyBytes(6); }));
+    EXPECT_TRUE(keeper.Wait());
+    EXPECT_EQ(keeper.Find()->pages.at(0).id, 5);
+
+    // A copy that cannot be made leaves the last one.
+    ASSERT_TRUE(keeper.Write([]() -> std::string { throw std::runtime_error("no memory"); }));
+    EXPECT_FALSE(keeper.Wait());
+    EXPECT_FALSE(keeper.WriteNow([]() -> std::string { throw std::runtime_error("no memory"); }));
+    EXPECT_EQ(keeper.Find()->pages.at(0).id, 5);
+
+    // Removing waits for a write still running.
+    ASSERT_TRUE(keeper.Write([] {
+        ::usleep(200 * 1000);
+        return CopyBytes(7);
+    }));
     keeper.Remove();
     EXPECT_FALSE(fs::exists(keeper.Path()));
     EXPECT_EQ(keeper.Find(), std::nullopt);
+    EXPECT_TRUE(keeper.WriteNow([] { return CopyBytes(8); }));
+    EXPECT_EQ(keeper.Find()->pages.at(0).id, 8);
 }
 
 TEST_F(RecoveryKeeperTest, StartOffersTheCopy) {

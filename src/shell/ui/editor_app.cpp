@@ -152,9 +152,15 @@ std::vector<project::TOpenPageContent> TEditorApp::OpenPageContents() const {
     return pages;
 }
 
+// Everything runs in the writer's child process, on the memory as it was
+// when the copy was asked for.
+std::string TEditorApp::RecoveryBytes() const {
+    return project::FinishRecoveryCopy(project_->RecoverySnapshot(OpenPageContents(), std::time(nullptr)));
+}
+
 void TEditorApp::WriteRecoveryCopy() {
     if (!recovery_ || !main_ || !project_ || !main_->Commands().Changed()) return;
-    recovery_->Write(project_->RecoverySnapshot(OpenPageContents(), std::time(nullptr)));
+    recovery_->Write([this] { return RecoveryBytes(); });
 }
 
 void TEditorApp::Finish() {
@@ -163,10 +169,7 @@ void TEditorApp::Finish() {
         recovery_->Remove();
         return;
     }
-    if (Settings().recoverTime > 0) {
-        WriteRecoveryCopy();
-        recovery_->Wait();
-    }
+    if (Settings().recoverTime > 0 && project_) recovery_->WriteNow([this] { return RecoveryBytes(); });
 }
 
 // The Windows program dropped unsaved changes without a word when the user

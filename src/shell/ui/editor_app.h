@@ -64,6 +64,8 @@ private:
     void ConnectSessionEnd();
     // The unsaved content of every open page that has edits.
     std::vector<project::TOpenPageContent> OpenPageContents() const;
+    // The encoded copy of the unsaved changes.
+    std::string RecoveryBytes() const;
     bool OfferRecoveryCopy();
     void StartRecoveryTimer();
 

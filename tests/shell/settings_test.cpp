@@ -101,6 +101,7 @@ const std::vector<TRangeCase>& RangeCases() {
             {"NoImgList", "0", {}, "1"},
             {"FtpHtmlOnly", "0", {}, "1"},
             {"Backup", "1", {"51", "-1"}, "50"},
+            {"RecoverTime", "60", {"3601", "-1"}, "0"},
             {"PaletHide", "0", {}, "1"},
             {"PaletHideTime", "500", {"49", "5001"}, "50"},
             {"TagLayout", "1", {}, "0"},

@@ -127,9 +127,11 @@ TEST_F(FormConfigTest, TabsAndCaptions) {
 TEST_F(FormConfigTest, OkTakesTheControlsAndCancelNothing) {
     TSettings start;
     start.backup = 3;
+    start.recoverTime = 60;
     for (bool ok : {false, true}) {
         auto d = Dialog(start);
         EXPECT_EQ(Find<QSpinBox>(d.get(), "SpinBackup")->value(), 3);
+        EXPECT_EQ(Find<QSpinBox>(d.get(), "SpinRecoverTime")->value(), 60);
         Find<QSpinBox>(d.get(), "SpinFtpMin")->setValue(12);
         Find<QComboBox>(d.get(), "ComboRetCode")->setCurrentIndex(2);
         Find<QCheckBox>(d.get(), "CheckTagLayout")->setChecked(false);
@@ -138,6 +140,7 @@ TEST_F(FormConfigTest, OkTakesTheControlsAndCancelNothing) {
         Find<QComboBox>(d.get(), "ComboExtMemoFont")->setEditText(QString::fromUtf8("ＭＳ 明朝"));
         Find<QSpinBox>(d.get(), "SpinIModeColumns")->setValue(10);
         Find<QCheckBox>(d.get(), "CheckBackup")->setChecked(false);  // no backups: 0, whatever the count says
+        Find<QSpinBox>(d.get(), "SpinRecoverTime")->setValue(0);    // no recovery copy
         if (ok) {
             d->accept();
         } else {
@@ -156,6 +159,7 @@ TEST_F(FormConfigTest, OkTakesTheControlsAndCancelNothing) {
         EXPECT_EQ(s.extMemoFont, common::Utf8ToSjis("ＭＳ 明朝"));
         EXPECT_EQ(s.iModeSize, IModeSize(10, 8));
         EXPECT_EQ(s.backup, 0);
+        EXPECT_EQ(s.recoverTime, 0);
         // What the dialog does not show stays as it was.
         EXPECT_EQ(s.treeWidth, start.treeWidth);
         EXPECT_EQ(s.fTag, start.fTag);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench_support.h"
 #include "commands/cbrd_list.h"
 #include "commands/command_layer.h"
 #include "platform/qt/qt_canvas.h"
@@ -54,24 +55,12 @@ double ThreadMicroseconds() {
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
-std::string PageOf(int paragraphs) {
-    commands::TCbrdList list;
-    const std::string line = "The quick brown fox jumps over the dog. ";  // 40 characters
-    for (int p = 0; p < paragraphs; ++p) {
-        list.AppendPlainText(line, 932);
-        auto end = std::make_unique<commands::TCbrdReturn>(&list);
-        end->BreakKind = p + 1 < paragraphs ? 1 : 0;
-        list.Add(std::move(end));
-    }
-    return list.SaveToStream();
-}
-
 // Microseconds per keystroke on a page of `paragraphs`.
 double MeasureKeystrokes(int paragraphs) {
     platform::qt::TQtFontMetrics metrics;
     TBenchHost host;
     view::THtmlControl control(metrics, &host);
-    control.LoadFromStream(PageOf(paragraphs));
+    control.LoadFromStream(bench::PlainPage(paragraphs));
     control.SetViewWidth(kWidth);
     document::TRow* row = control.Body->RowAt(paragraphs / 2);
     control.SetCurrent(row->ChildAt(20));

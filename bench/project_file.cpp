@@ -13,59 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/services.h"
 #include "project/byte_stream.h"
 #include "project/item_factory.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// A page body as the editor stores it: a zlib stream of records, here
-// paragraphs of CP932 text with decoration and link records between them.
-std::string MakeBody(std::mt19937& rng) {
-    static const char* kWords[] = {"\x83\x7a\x81\x5b\x83\x80", "\x83\x79\x81\x5b\x83\x57", "\x93\xfa\x8b\x4c",
-                                   "\x8e\xca\x90\x5e", "Pagoreen", "index.html", "\x82\xb1\x82\xea\x82\xcd",
-                                   "\x95\x5c", "\x83\x5c\x83\x74\x83\x67", "news"};
-    std::string records;
-    int paragraphs = 20 + static_cast<int>(rng() % 40);
-    for (int p = 0; p < paragraphs; ++p) {
-        uint32_t kind = static_cast<uint32_t>(rng() % 24);
-        records.append(reinterpret_cast<const char*>(&kind), 4);
-        uint32_t style[4] = {static_cast<uint32_t>(rng() % 8), static_cast<uint32_t>(rng() % 20),
-                             static_cast<uint32_t>(rng()), 0xFFFFFFFFu};
-        records.append(reinterpret_cast<const char*>(style), sizeof style);
-        int words = 5 + static_cast<int>(rng() % 30);
-        for (int w = 0; w < words; ++w) records += kWords[rng() % 10];
-    }
-    uLongf size = compressBound(records.size());
-    std::string body(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(body.data()), &size, reinterpret_cast<const Bytef*>(records.data()),
-              records.size(), 1);
-    body.resize(size);
-    return body;
-}
-
-void BuildProject(project::TItemFactory& f) {
-    std::mt19937 rng(20240);
-    project::TItemHome* home = f.NewHome();
-    home->SetName("site");
-    home->SetUrl("http://www.example.jp/");
-    std::vector<project::TItem*> folders{home};
-    for (int i = 0; i < 50; ++i) {
-        project::TItemFolder* folder = f.NewFolder(folders[rng() % folders.size()]);
-        folder->SetName("dir" + std::to_string(i));
-        folders.push_back(folder);
-    }
-    for (int i = 0; i < 5000; ++i) {
-        project::TItemPage* page = f.NewPage(folders[rng() % folders.size()]);
-        page->SetName("page" + std::to_string(i) + ".html");
-        page->title = "\x83\x79\x81\x5b\x83\x57 " + std::to_string(i);
-        page->body = MakeBody(rng);
-    }
-}
+using bench::Best;
 
 std::string ItemBody(project::TItemFactory& f) {
     project::TByteWriter out;
@@ -78,17 +33,6 @@ std::string ItemBody(project::TItemFactory& f) {
     return out.Take();
 }
 
-template <class F>
-double Best(int runs, F&& f) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        auto start = Clock::now();
-        f();
-        best = std::min(best, Ms(Clock::now() - start));
-    }
-    return best;
-}
-
 }  // namespace
 
 int main() {
@@ -99,7 +43,7 @@ int main() {
     platform::InstallServices({&quiet});
 
     project::TItemFactory factory;
-    BuildProject(factory);
+    bench::BuildSiteProject(factory);
     std::string body = ItemBody(factory);
     const int runs = 5;
 

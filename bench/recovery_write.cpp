@@ -8,18 +8,16 @@
 // against project_save.
 // recovery_blocking: what typing waits for while the editor hands that work
 // to its writer process, against one frame at 60 Hz.
-#include <zlib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "commands/cbrd.h"
 #include "commands/cbrd_list.h"
 #include "platform/doubles/fixed_canvas.h"
@@ -32,74 +30,20 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Best;
+using bench::Clock;
+using bench::Ms;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-template <class F>
-double Best(int runs, F&& f) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        auto start = Clock::now();
-        f();
-        best = std::min(best, Ms(Clock::now() - start));
-    }
-    return best;
-}
-
-// A stored body of 20-60 paragraphs of mixed text (as bench/project_file.cpp).
-std::string SmallBody(std::mt19937& rng) {
-    commands::TCbrdList list;
-    static const char* kWords[] = {"\x83\x7a\x81\x5b\x83\x80", "\x93\xfa\x8b\x4c", "Pagoreen ", "index.html ",
-                                   "\x95\x5c", "\x83\x5c\x83\x74\x83\x67", "news "};
-    const int paragraphs = 20 + static_cast<int>(rng() % 40);
-    for (int p = 0; p < paragraphs; ++p) {
-        std::string line;
-        const int words = 5 + static_cast<int>(rng() % 30);
-        for (int w = 0; w < words; ++w) line += kWords[rng() % 7];
-        list.AppendPlainText(line, 932);
-        list.Add(std::make_unique<commands::TCbrdReturn>(&list));
-    }
-    return list.SaveToStream();
-}
-
-std::string LargeBody(int paragraphs) {
-    commands::TCbrdList list;
-    const std::string line = "The quick brown fox jumps over the dog. ";  // 40 characters
-    for (int p = 0; p < paragraphs; ++p) {
-        list.AppendPlainText(line, 932);
-        auto end = std::make_unique<commands::TCbrdReturn>(&list);
-        end->BreakKind = p + 1 < paragraphs ? 1 : 0;
-        list.Add(std::move(end));
-    }
-    return list.SaveToStream();
-}
-
+// The project of the project_save benchmark with one more page, the large
+// one open in the editor.
 project::TItemPage* BuildProject(project::TItemFactory& f) {
-    std::mt19937 rng(20240);
-    project::TItemHome* home = f.NewHome();
-    home->SetName("site");
-    home->SetUrl("http://www.example.jp/");
-    std::vector<project::TItem*> folders{home};
-    for (int i = 0; i < 50; ++i) {
-        project::TItemFolder* folder = f.NewFolder(folders[rng() % folders.size()]);
-        folder->SetName("dir" + std::to_string(i));
-        folders.push_back(folder);
-    }
-    // Bodies are opaque to the project file: a few dozen real ones, each
-    // stored by many pages, keep the program's memory what an editor with
-    // such a project holds.
-    std::vector<std::string> bodies;
-    for (int i = 0; i < 32; ++i) bodies.push_back(SmallBody(rng));
-    for (int i = 0; i < 5000; ++i) {
-        project::TItemPage* page = f.NewPage(folders[rng() % folders.size()]);
-        page->SetName("page" + std::to_string(i) + ".html");
-        page->title = "\x83\x79\x81\x5b\x83\x57 " + std::to_string(i);
-        page->body = bodies[rng() % bodies.size()];
-    }
+    bench::BuildSiteProject(f);
+    project::TItem* home = nullptr;
+    for (int i = 0; i < f.Count() && !home; ++i)
+        if (f.Items(i)->Kind() == project::TItemKind::Home) home = f.Items(i);
     project::TItemPage* large = f.NewPage(home);
     large->SetName("large.html");
-    large->body = LargeBody(10000);
+    large->body = bench::PlainPage(10000);
     return large;
 }
 

@@ -333,16 +333,22 @@ TEST_F(PageEditingTest, KilledEditorOffersItsUnsavedTextBack) {
         EXPECT_EQ(*status, 0);
     };
 
+    // The question comes once the splash is gone and the strip shows;
+    // Return is Yes (restore), Escape is No.
+    auto answerRestore = [&](const char* key) {
+        ASSERT_TRUE(WaitForWindow(env, "(無題) - Pagoreen", kWindowWait));
+        std::optional<std::string> question = WaitForWindow(env, "Pagoreen", kWindowWait);
+        ASSERT_TRUE(question) << "no restore question";
+        ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *question, "key", key}));
+    };
+
     const std::string kept = "Recovered";
     typeAndKill(kept);
     if (HasFatalFailure()) return;
     {
         TChildProcess editor({BuiltProgram("pagoreen"), project}, env);
-        // The question comes once the splash is gone and the strip shows.
-        ASSERT_TRUE(WaitForWindow(env, "(無題) - Pagoreen", kWindowWait));
-        std::optional<std::string> question = WaitForWindow(env, "Pagoreen", kWindowWait);
-        ASSERT_TRUE(question) << "no restore question";
-        ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *question, "key", "Return"}));
+        answerRestore("Return");
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(WaitForWindow(env, changedStrip, kWindowWait)) << "not restored as unsaved changes";
         std::optional<std::string> page = WaitForPageWindow("index.html");
         ASSERT_TRUE(page) << "the edited page did not open again";
@@ -363,11 +369,8 @@ TEST_F(PageEditingTest, KilledEditorOffersItsUnsavedTextBack) {
     if (HasFatalFailure()) return;
     {
         TChildProcess editor({BuiltProgram("pagoreen"), project}, env);
-        // The question comes once the splash is gone and the strip shows.
-        ASSERT_TRUE(WaitForWindow(env, "(無題) - Pagoreen", kWindowWait));
-        std::optional<std::string> question = WaitForWindow(env, "Pagoreen", kWindowWait);
-        ASSERT_TRUE(question) << "no restore question";
-        ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *question, "key", "Escape"}));
+        answerRestore("Escape");
+        if (HasFatalFailure()) return;
         // The project opens as its file holds it.
         ASSERT_TRUE(WaitForWindow(env, strip, kWindowWait));
         EXPECT_FALSE(std::filesystem::exists(copy));

@@ -326,9 +326,7 @@ TEST_F(PageEditingTest, KilledEditorOffersItsUnsavedTextBack) {
     auto quit = [&](TChildProcess& editor, const std::string& caption) {
         std::optional<std::string> main = WaitForWindow(env, caption, kWindowWait);
         ASSERT_TRUE(main);
-        ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *main, "key", "alt+f"}));
-        ASSERT_TRUE(Xdotool({"sleep", "0.5", "key", "x"}));
-        std::optional<int> status = editor.WaitForExit(kWindowWait);
+        std::optional<int> status = QuitFromMenu(editor, *main);
         ASSERT_TRUE(status) << "the editor did not end";
         EXPECT_EQ(*status, 0);
     };

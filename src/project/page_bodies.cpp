@@ -90,6 +90,17 @@ bool ChangePageHead(TItemFactory& factory, TItemPage& page, const THeadChange& c
     return ChangeStoredHead(factory, page, change);
 }
 
+std::vector<std::string> StoredMarkNames(const std::string& body) {
+    std::vector<std::string> names;
+    commands::TCbrdList records;
+    records.LoadFromStream(body);  // a damaged body still names what it holds
+    for (int32_t i = 0; i < records.Count(); ++i) {
+        if (records.KindAt(i) != 4) continue;
+        if (auto* mark = dynamic_cast<const commands::TCbrdMark*>(records.Items(i))) names.push_back(mark->Name);
+    }
+    return names;
+}
+
 void InstallPageBodyHooks(TItemFactory& factory) {
     TProjectHooks& hooks = factory.Hooks();
     hooks.remapPage = [](TItemPage& page, const TIdPairs& pairs) {

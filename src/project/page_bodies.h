@@ -4,10 +4,14 @@
 // bodies of older versions are read with their own rules and written back
 // in the current form.
 #include <string>
+#include <vector>
 
 #include "project/item_factory.h"
 
 namespace project {
+
+// The anchor names of a stored body, in page order (a closed page's marks).
+std::vector<std::string> StoredMarkNames(const std::string& body);
 
 // Installs the page-body hooks (remapPage, upgradeBody) into the factory.
 void InstallPageBodyHooks(TItemFactory& factory);

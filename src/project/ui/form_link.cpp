@@ -20,6 +20,7 @@
 #include "common/fileutil.h"
 #include "html/frames.h"
 #include "platform/services.h"
+#include "project/page_bodies.h"
 #include "project/ui/file_list_texts.h"
 #include "view/command_hook.h"
 #include "view/html_control.h"
@@ -205,8 +206,13 @@ void TFormLink::ItemSelected() {
     const QString markText = mark_->currentText();
     mark_->clear();
     if (item && item->Kind() == TItemKind::Page) {
+        // An open page has its marks as items; a closed one only in its body.
         for (TItem* child : factory_.Children(item)) {
             if (child->Kind() == TItemKind::Mark) mark_->addItem(FromSjis(child->Name()));
+        }
+        auto* page = static_cast<TItemPage*>(item);
+        if (mark_->count() == 0 && !page->InUrlTree()) {
+            for (const std::string& name : StoredMarkNames(page->body)) mark_->addItem(FromSjis(name));
         }
     }
     mark_->setEditText(markText);

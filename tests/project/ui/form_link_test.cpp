@@ -65,6 +65,30 @@ TEST_F(FormLinkTest, AnItemLinkComesBackUnchangedThroughOk) {
     EXPECT_EQ(dialog.Result(), Link(other->Id(), "", "sec"));
 }
 
+// A closed page offers the anchors its stored body holds, in page order.
+TEST_F(FormLinkTest, TheMarksOfAClosedPageComeFromItsBody) {
+    commands::TCbrdList records;
+    for (const char* name : {"top", "\x95\x5C"}) {  // "表": its trail byte is a backslash
+        auto mark = std::make_unique<commands::TCbrdMark>(&records);
+        mark->Name = name;
+        records.Add(std::move(mark));
+        auto ch = std::make_unique<commands::TCbrdChar>(&records);
+        ch->Code = 'a';
+        records.Add(std::move(ch));
+    }
+    records.Add(std::make_unique<commands::TCbrdReturn>(&records));
+    other->body = records.SaveToStream();
+    TFormLink dialog(factory);
+    dialog.SetOwnerPage(page);
+    dialog.Init(Link(other->Id(), "", "sec"));
+    auto* marks = dialog.MarkPanel()->findChild<QComboBox*>();
+    ASSERT_NE(marks, nullptr);
+    QStringList names;
+    for (int i = 0; i < marks->count(); ++i) names << marks->itemText(i);
+    EXPECT_EQ(names, (QStringList{"top", QString::fromUtf8("表")}));
+    EXPECT_EQ(marks->currentText(), "sec") << "the link's own anchor stays";
+}
+
 TEST_F(FormLinkTest, MissingAddressesKeepTheDialogOpenWithTheirWarning) {
     struct TCase {
         TLinkChoice choice;

@@ -16,10 +16,10 @@
 #include <ctime>
 #include <string>
 
-#include "commands/cbrd_list.h"
 #include "common/convert.h"
 #include "html/record_builder.h"
 #include "html/tags.h"
+#include "records/cbrd_list.h"
 
 #ifdef PAGOREEN_HAVE_LIBXML2
 #include <libxml/HTMLparser.h>

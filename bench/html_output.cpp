@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "commands/cbrd.h"
-#include "commands/cbrd_list.h"
 #include "common/convert.h"
 #include "html/record_builder.h"
 #include "html/tags.h"
 #include "project/item_factory.h"
-#include "project/page_output.h"
+#include "records/cbrd.h"
+#include "records/cbrd_list.h"
+#include "site/page_output.h"
 
 #ifdef PAGOREEN_HAVE_LIBXML2
 #include <libxml/HTMLparser.h>

@@ -12,10 +12,11 @@
 #include <memory>
 
 #include "bench_support.h"
-#include "commands/cbrd_list.h"
 #include "commands/command_layer.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_font_metrics.h"
+#include "records/cbrd_list.h"
+#include "records/cbrd_list.h"
 #include "view/html_control.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "commands/cbrd.h"
-#include "commands/cbrd_list.h"
 #include "document/glyph.h"
 #include "platform/doubles/fixed_canvas.h"
+#include "records/cbrd.h"
+#include "records/cbrd_list.h"
 #include "view/html_control.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/cbrd_list.h"
 #include "project/item_factory.h"
-#include "project/links.h"
+#include "records/cbrd_list.h"
+#include "site/links.h"
 
 namespace {
 

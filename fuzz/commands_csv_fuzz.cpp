@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "commands/cbrd_list.h"
 #include "commands/csv.h"
+#include "records/cbrd_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "commands/cbrd_list.h"
 #include "document/glyph_control.h"
 #include "document/glyph_records.h"
 #include "document/rows.h"
 #include "document/tree_check.h"
 #include "platform/doubles/fixed_canvas.h"
+#include "records/cbrd_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "commands/cbrd_list.h"
-#include "commands/records_dump.h"
-#include "html/frames.h"
 #include "html/record_builder.h"
 #include "html/tags.h"
+#include "project/frames.h"
 #include "project/item_factory.h"
+#include "records/cbrd_list.h"
+#include "records/records_dump.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "commands/cbrd_list.h"
-#include "commands/records_dump.h"
+#include "records/cbrd_list.h"
+#include "records/records_dump.h"
 
 namespace {
 

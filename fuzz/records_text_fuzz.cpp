@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "commands/cbrd_list.h"
 #include "platform/clipboard.h"
+#include "records/cbrd_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;

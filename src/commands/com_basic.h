@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "commands/cbrd_list.h"
 #include "commands/command.h"
 #include "commands/command_codes.h"
 #include "commands/edit_ops.h"
+#include "records/cbrd_list.h"
 
 namespace commands {
 

@@ -4,8 +4,8 @@
 // TComSelect: undo puts the saved copy of the selection back.
 #include <string>
 
-#include "commands/cbrd.h"
 #include "commands/com_format_select.h"
+#include "records/cbrd.h"
 
 namespace commands {
 

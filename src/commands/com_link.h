@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "commands/cbrd.h"
 #include "commands/command.h"
 #include "commands/edit_ops.h"
+#include "records/cbrd.h"
 
 namespace commands {
 

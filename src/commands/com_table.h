@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "commands/cbrd_list.h"
 #include "commands/com_basic.h"
+#include "records/cbrd_list.h"
 
 namespace document {
 class TTable;

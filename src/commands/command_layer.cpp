@@ -1,15 +1,35 @@
 #include "commands/command_layer.h"
 
-#include "commands/cbrd_list.h"
 #include "commands/command.h"
 #include "commands/command_codes.h"
 #include "project/item_factory.h"
 #include "project/items.h"
+#include "records/cbrd_list.h"
 #include "view/html_control.h"
 
 namespace commands {
 
 namespace {
+
+// The control names the commands it issues by its own numbers.
+constexpr bool SameCode(int control, int command) { return control == command; }
+static_assert(SameCode(view::cmInputAscii, cmInputAscii));
+static_assert(SameCode(view::cmInputWords, cmInputWords));
+static_assert(SameCode(view::cmInputReturn, cmInputReturn));
+static_assert(SameCode(view::cmInputImg, cmInputImg));
+static_assert(SameCode(view::cmDelete, cmDelete));
+static_assert(SameCode(view::cmChangeCell, cmChangeCell));
+static_assert(SameCode(view::cmChangeTable, cmChangeTable));
+static_assert(SameCode(view::cmChangeImg, cmChangeImg));
+static_assert(SameCode(view::cmLink, cmLink));
+static_assert(SameCode(view::cmCut, cmCut));
+static_assert(SameCode(view::cmPaste, cmPaste));
+static_assert(SameCode(view::cmMove, cmMove));
+static_assert(SameCode(view::cmInputEmbed, cmInputEmbed));
+static_assert(SameCode(view::cmChangeEmbed, cmChangeEmbed));
+static_assert(SameCode(view::cmChangeApplet, cmChangeApplet));
+static_assert(SameCode(view::cmChangeInputImg, cmChangeInputImg));
+static_assert(SameCode(view::cmDirectPaste, cmDirectPaste));
 
 // What the list does to its control around every command.
 class TControlHooks : public TCommandHooks {

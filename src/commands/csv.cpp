@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "commands/cbrd_list.h"
 #include "commands/com_paste.h"
 #include "commands/command_codes.h"
 #include "common/codepage.h"
 #include "common/convert.h"
 #include "common/fileutil.h"
 #include "document/glyph.h"
+#include "records/cbrd_list.h"
 #include "view/html_control.h"
 
 namespace commands {

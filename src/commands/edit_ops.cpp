@@ -1,7 +1,7 @@
 #include "commands/edit_ops.h"
 
-#include "commands/cbrd_list.h"
 #include "commands/command.h"
+#include "records/cbrd_list.h"
 #include "view/html_control.h"
 
 namespace commands {

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "commands/cbrd_list.h"
 #include "document/glyph_control.h"
 #include "document/glyph_records.h"
 #include "document/table.h"
+#include "records/cbrd_list.h"
 
 namespace document {
 

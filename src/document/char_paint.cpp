@@ -1,11 +1,11 @@
 // Measuring and painting of characters and character runs.
 #include <algorithm>
 
-#include "commands/cbrd.h"
 #include "common/codepage.h"
 #include "document/chars.h"
 #include "document/glyph_control.h"
 #include "document/rows.h"
+#include "records/cbrd.h"
 
 namespace document {
 

@@ -4,12 +4,12 @@
 #include <new>
 #include <vector>
 
-#include "commands/cbrd_list.h"
 #include "common/block_pool.h"
 #include "common/codepage.h"
 #include "common/format.h"
 #include "document/glyph_control.h"
 #include "document/rows.h"
+#include "records/cbrd_list.h"
 
 namespace document {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/cbrd.h"
+#include "records/cbrd.h"
 
 namespace document {
 

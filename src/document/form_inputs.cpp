@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "commands/cbrd_list.h"
 #include "common/codepage.h"
 #include "document/glyph_control.h"
 #include "document/rows.h"
+#include "records/cbrd_list.h"
 
 namespace document {
 

@@ -4,8 +4,8 @@
 // cells as steps of their own), and the glyph each record kind becomes.
 #include <memory>
 
-#include "commands/cbrd_list.h"
 #include "document/glyph.h"
+#include "records/cbrd_list.h"
 
 namespace document {
 

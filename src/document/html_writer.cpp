@@ -13,12 +13,12 @@
 #include <unordered_map>
 #include <utility>
 
-#include "commands/cbrd.h"
 #include "document/chars.h"
 #include "document/glyph.h"
 #include "document/glyph_control.h"
 #include "document/objects.h"
 #include "document/rows.h"
+#include "records/cbrd.h"
 
 namespace document {
 

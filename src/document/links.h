@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/cbrd.h"
+#include "records/cbrd.h"
 
 namespace document {
 

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "commands/cbrd_list.h"
 #include "common/format.h"
 #include "document/glyph_control.h"
 #include "document/rows.h"
 #include "platform/image_info.h"
+#include "records/cbrd_list.h"
 
 namespace document {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "commands/cbrd_list.h"
 #include "document/glyph_control.h"
 #include "document/glyph_records.h"
+#include "records/cbrd_list.h"
 
 namespace document {
 

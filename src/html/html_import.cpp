@@ -2,12 +2,12 @@
 
 #include <functional>
 
-#include "commands/cbrd.h"
 #include "common/fileutil.h"
 #include "document/links.h"
 #include "html/record_builder.h"
 #include "html/tags.h"
 #include "project/dropped_files.h"
+#include "records/cbrd.h"
 
 namespace html {
 

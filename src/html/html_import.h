@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/cbrd_list.h"
 #include "html/reference_import.h"
 #include "project/item_factory.h"
+#include "records/cbrd_list.h"
 
 namespace html {
 

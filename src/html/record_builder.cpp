@@ -6,15 +6,15 @@
 #include <optional>
 #include <vector>
 
-#include "commands/cbrd.h"
-#include "commands/cbrd_stream.h"
 #include "common/codepage.h"
 #include "html/char_refs.h"
-#include "html/frames.h"
 #include "html/map_data.h"
 #include "html/page_encoding.h"
 #include "html/tag_values.h"
+#include "project/frames.h"
 #include "project/items.h"
+#include "records/cbrd.h"
+#include "records/cbrd_stream.h"
 
 namespace html {
 

@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "commands/cbrd_list.h"
 #include "html/reference_import.h"
 #include "html/tags.h"
+#include "records/cbrd_list.h"
 
 namespace project {
 class TItem;

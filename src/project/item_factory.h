@@ -68,6 +68,10 @@ struct TProjectHooks {
     // The main window's status panel and progress (0 clears).
     std::function<void(const std::string& text)> status;
     std::function<void(int percent)> progress;
+    // Link runs of their own for another factory (a project file being
+    // imported), kept while the answer is held, so that what they change
+    // is the other factory's pages, never this one's.
+    std::function<std::shared_ptr<void>(TItemFactory& other)> linkRunsFor;
 };
 
 // Answer shared by the files of one intake: 0 ask, 1 replace all, 2 keep

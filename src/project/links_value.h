@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/cbrd.h"
+#include "records/cbrd.h"
 
 namespace project {
 

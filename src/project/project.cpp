@@ -1,8 +1,8 @@
 #include "project/project.h"
 
 #include <filesystem>
+#include <memory>
 
-#include "project/links.h"
 #include "project/page_bodies.h"
 
 namespace project {
@@ -62,10 +62,16 @@ void TProject::Save(const std::string& path) {
 void TProject::Import(const std::string& path) {
     TItemFactory other(factory_.Options());
     other.Hooks() = factory_.Hooks();
-    other.Hooks().closePage = nullptr;
+    TProjectHooks& hooks = other.Hooks();
+    hooks.closePage = nullptr;
     // Link runs during the import (dropping missing files) work on the
     // imported items, never on the open project's pages.
-    TLinkMaintenance otherLinks(other);
+    hooks.unlinkAll = nullptr;
+    hooks.updateReferrers = nullptr;
+    hooks.beforeMove = nullptr;
+    hooks.refreshUseCounts = nullptr;
+    hooks.openControl = nullptr;
+    std::shared_ptr<void> otherLinks = hooks.linkRunsFor ? hooks.linkRunsFor(other) : nullptr;
     other.LoadFromFile(std::filesystem::absolute(path).lexically_normal().string(), false);
     factory_.MergeFrom(other);
     SetChanged(true);

@@ -13,7 +13,6 @@
 #include "publish/image_files.h"
 #include "publish/output_folder.h"
 #include "publish/publish_texts.h"
-#include "view/html_control.h"
 
 namespace publish {
 
@@ -189,18 +188,6 @@ bool TFtpImageOut::CopyFiles(const std::vector<TItem*>& items, const std::string
     return true;
 }
 
-void TFtpImageOut::StoreOpenPages(const std::vector<TItem*>& items) {
-    const auto& openControl = factory_.Hooks().openControl;
-    if (!openControl) return;
-    for (TItem* item : items) {
-        if (item->Kind() != TItemKind::Page || item->InUrlTree()) continue;
-        view::THtmlControl* control = openControl(item->Id());
-        // A frame panel skipped the page's anchors while loading: writing it
-        // back would lose them, so its page goes out as stored.
-        if (control && control->PageChanged && !control->FrameContent) control->SavePage();
-    }
-}
-
 bool TFtpImageOut::WritePages(const std::vector<TItem*>& items, const std::string& base) {
     for (size_t i = 0; i < items.size(); ++i) {
         if (Stopped()) return false;
@@ -247,7 +234,7 @@ TImageReport TFtpImageOut::Run(project::TItemHome& home) {
         FixFolderCase(items, base);
     }
     if (!CopyFiles(items, base)) return report_;
-    StoreOpenPages(items);
+    project::StoreOpenPages(factory_, items);
     report_.complete = WritePages(items, base);
     return report_;
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "project/page_output.h"
+#include "site/page_output.h"
 
 namespace platform {
 class IQuestions;
@@ -80,11 +80,6 @@ private:
     void WarnWideNames(const std::vector<project::TItem*>& items);
     bool ConfirmRemoval(const std::vector<std::string>& paths);
     bool CopyFiles(const std::vector<project::TItem*>& items, const std::string& base);
-    // Pages open in the editor with edits not yet stored write them into
-    // their items first, as a project save does, so that the image holds
-    // what the editor shows; the editor keeps its caret, history and
-    // changed mark.
-    void StoreOpenPages(const std::vector<project::TItem*>& items);
     bool WritePages(const std::vector<project::TItem*>& items, const std::string& base);
 
     project::TItemFactory& factory_;

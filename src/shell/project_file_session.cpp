@@ -2,8 +2,8 @@
 
 #include "common/errors.h"
 #include "common/fileutil.h"
-#include "project/page_output.h"
 #include "shell/settings.h"
+#include "site/page_output.h"
 
 namespace shell {
 

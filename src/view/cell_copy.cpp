@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "commands/cbrd.h"
-#include "commands/cbrd_list.h"
 #include "document/table.h"
+#include "records/cbrd.h"
+#include "records/cbrd_list.h"
 #include "view/html_control.h"
 
 namespace view {

@@ -41,6 +41,7 @@ enum TViewCommand : int {
     cmDelete = 15,
     cmChangeCell = 22,
     cmChangeTable = 23,
+    cmChangeImg = 25,
     cmLink = 27,
     cmCut = 34,
     // Records, when given, hold what the control read from the clipboard
@@ -49,6 +50,8 @@ enum TViewCommand : int {
     cmMove = 38,
     cmInputEmbed = 41,
     cmChangeEmbed = 42,
+    cmChangeApplet = 44,
+    cmChangeInputImg = 64,
     cmDirectPaste = 67,
 };
 

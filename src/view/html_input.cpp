@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "commands/cbrd_list.h"
-#include "commands/command_codes.h"
 #include "common/codepage.h"
 #include "document/chars.h"
 #include "document/table.h"
 #include "platform/services.h"
+#include "records/cbrd_list.h"
 #include "view/html_control.h"
 
 namespace view {
@@ -399,15 +398,15 @@ void THtmlControl::ApplyElementSize(TGlyph& glyph, document::TSize content) {
         code = changeCode;
     };
     switch (glyph.Class()) {
-        case document::TGlyphClass::Img: resize(dynamic_cast<commands::TCbrdImg*>(record), commands::cmChangeImg); break;
+        case document::TGlyphClass::Img: resize(dynamic_cast<commands::TCbrdImg*>(record), cmChangeImg); break;
         case document::TGlyphClass::InputImg:
-            resize(dynamic_cast<commands::TCbrdImg*>(record), commands::cmChangeInputImg);
+            resize(dynamic_cast<commands::TCbrdImg*>(record), cmChangeInputImg);
             break;
         case document::TGlyphClass::Embed:
-            resize(dynamic_cast<commands::TCbrdEmbed*>(record), commands::cmChangeEmbed);
+            resize(dynamic_cast<commands::TCbrdEmbed*>(record), cmChangeEmbed);
             break;
         case document::TGlyphClass::Applet:
-            resize(dynamic_cast<commands::TCbrdApplet*>(record), commands::cmChangeApplet);
+            resize(dynamic_cast<commands::TCbrdApplet*>(record), cmChangeApplet);
             break;
         default: break;
     }

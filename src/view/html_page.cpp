@@ -5,13 +5,13 @@
 #include <unordered_set>
 #include <vector>
 
-#include "commands/cbrd_list.h"
 #include "common/convert.h"
 #include "common/format.h"
 #include "document/glyph_records.h"
 #include "document/links.h"
 #include "platform/services.h"
 #include "project/item_factory.h"
+#include "records/cbrd_list.h"
 #include "view/html_control.h"
 #include "view/page_items.h"
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "commands/cbrd_list.h"
 #include "common/codepage.h"
 #include "document/decorate.h"
 #include "document/objects.h"
 #include "document/table.h"
 #include "platform/services.h"
+#include "records/cbrd_list.h"
 #include "view/cell_copy.h"
 #include "view/html_control.h"
 

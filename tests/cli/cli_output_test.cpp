@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "commands/cbrd.h"
-#include "commands/cbrd_list.h"
 #include "common/codepage.h"
 #include "common/convert.h"
 #include "common/inifile.h"
 #include "project/item_factory.h"
 #include "project/items.h"
+#include "records/cbrd.h"
+#include "records/cbrd_list.h"
 #include "support/run_cli.h"
 #include "support/temp_dir.h"
 

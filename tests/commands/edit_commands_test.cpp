@@ -8,7 +8,7 @@
 #include "commands/edit_fixture.h"
 #include "common/errors.h"
 #include "document/objects.h"
-#include "view/html_fragments.h"
+#include "html/html_fragments.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "commands/cbrd_list.h"
 #include "commands/command.h"
 #include "commands/command_layer.h"
 #include "common/codepage.h"
@@ -20,6 +19,7 @@
 #include "platform/services.h"
 #include "project/item_factory.h"
 #include "project/items.h"
+#include "records/cbrd_list.h"
 #include "support/temp_dir.h"
 #include "view/html_control.h"
 

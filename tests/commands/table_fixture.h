@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/cbrd_list.h"
 #include "commands/edit_fixture.h"
 #include "document/grid_check.h"
+#include "records/cbrd_list.h"
 
 namespace table_test {
 

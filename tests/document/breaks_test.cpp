@@ -1,7 +1,7 @@
 // Where lines may break, how line ends read inside PRE, and their dialogs.
-#include "commands/cbrd_list.h"
 #include "document/objects.h"
 #include "glyph_fixture.h"
+#include "records/cbrd_list.h"
 
 namespace glyph_test {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <functional>
 
-#include "commands/cbrd_list.h"
 #include "common/convert.h"
 #include "document/form_inputs.h"
 #include "document/glyph_records.h"
 #include "glyph_fixture.h"
+#include "records/cbrd_list.h"
 
 namespace {
 

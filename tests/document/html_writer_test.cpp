@@ -3,13 +3,13 @@
 #include <functional>
 #include <map>
 
-#include "commands/cbrd.h"
-#include "commands/cbrd_list.h"
 #include "common/convert.h"
 #include "document/glyph_records.h"
 #include "document/html_writer.h"
 #include "document/objects.h"
 #include "glyph_fixture.h"
+#include "records/cbrd.h"
+#include "records/cbrd_list.h"
 
 namespace {
 

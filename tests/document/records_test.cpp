@@ -1,9 +1,9 @@
 // Glyphs to clipboard records and back, for every element class, through
 // the stored byte stream.
-#include "commands/cbrd_list.h"
 #include "document/glyph_records.h"
 #include "document/objects.h"
 #include "glyph_fixture.h"
+#include "records/cbrd_list.h"
 
 namespace glyph_test {
 namespace {

@@ -2,10 +2,10 @@
 // limits, shared column widths, block moves and sorting.
 #include <gtest/gtest.h>
 
-#include "commands/cbrd_list.h"
 #include "document/glyph_records.h"
 #include "glyph_fixture.h"
 #include "grid_check.h"
+#include "records/cbrd_list.h"
 
 namespace {
 

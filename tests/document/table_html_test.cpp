@@ -2,11 +2,11 @@
 // font repeated in cells, and nested tables through records and back.
 #include <gtest/gtest.h>
 
-#include "commands/cbrd_list.h"
 #include "document/glyph_records.h"
 #include "document/table.h"
 #include "glyph_fixture.h"
 #include "grid_check.h"
+#include "records/cbrd_list.h"
 
 namespace {
 

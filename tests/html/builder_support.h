@@ -8,11 +8,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "commands/cbrd.h"
-#include "commands/cbrd_list.h"
 #include "common/convert.h"
 #include "html/record_builder.h"
 #include "html/tags.h"
+#include "records/cbrd.h"
+#include "records/cbrd_list.h"
 
 namespace builder_test {
 

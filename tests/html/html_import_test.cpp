@@ -9,11 +9,11 @@
 #include <fcntl.h>
 
 #include "builder_support.h"
-#include "commands/cbrd.h"
 #include "common/fileutil.h"
-#include "html/frames.h"
 #include "html/html_import.h"
+#include "project/frames.h"
 #include "project/project_test_support.h"
+#include "records/cbrd.h"
 #include "support/run_cli.h"
 #include "support/temp_dir.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "builder_support.h"
-#include "commands/cbrd_stream.h"
-#include "html/frames.h"
+#include "project/frames.h"
+#include "records/cbrd_stream.h"
 
 using namespace commands;
 using builder_test::Summary;

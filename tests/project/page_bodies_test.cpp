@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "commands/cbrd_list.h"
 #include "project/page_bodies.h"
 #include "project/project.h"
+#include "records/cbrd_list.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -7,14 +7,14 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "commands/cbrd.h"
-#include "commands/cbrd_list.h"
 #include "common/codepage.h"
 #include "common/convert.h"
 #include "platform/doubles/scripted_questions.h"
 #include "platform/services.h"
 #include "project/item_factory.h"
 #include "project/items.h"
+#include "records/cbrd.h"
+#include "records/cbrd_list.h"
 #include "support/temp_dir.h"
 
 namespace publish_test {

@@ -1,11 +1,11 @@
 // Loading a page item's record stream into the editor control and writing
 // it back: an unedited page comes back byte for byte; damaged, frame and
 // unchanged pages are written back only when that is safe and needed.
-#include "commands/cbrd_stream.h"
-#include "commands/records_dump.h"
 #include "platform/doubles/scripted_questions.h"
 #include "platform/services.h"
 #include "project/item_factory.h"
+#include "records/cbrd_stream.h"
+#include "records/records_dump.h"
 #include "support/temp_dir.h"
 #include "view_fixture.h"
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "commands/cbrd_list.h"
 #include "common/codepage.h"
 #include "common/convert.h"
 #include "document/chars.h"
 #include "document/objects.h"
 #include "document/rows.h"
 #include "platform/doubles/fixed_canvas.h"
+#include "records/cbrd_list.h"
 #include "view/html_control.h"
 
 namespace view_test {

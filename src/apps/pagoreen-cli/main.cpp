@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "commands/records_dump.h"
 #include "common/convert.h"
 #include "common/errors.h"
 #include "common/fileutil.h"
@@ -15,13 +14,14 @@
 #include "platform/registry.h"
 #include "platform/services.h"
 #include "project/item_factory.h"
-#include "project/links.h"
-#include "project/page_output.h"
 #include "project/project.h"
 #include "publish/ftp_image_out.h"
 #include "publish/uploader_profile.h"
+#include "records/records_dump.h"
 #include "shell/settings.h"
 #include "shell/version.h"
+#include "site/links.h"
+#include "site/page_output.h"
 
 namespace {
 

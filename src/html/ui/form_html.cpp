@@ -7,21 +7,21 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-#include "commands/cbrd_list.h"
 #include "commands/command.h"
 #include "commands/command_codes.h"
 #include "commands/csv.h"
-#include "common/fileutil.h"
 #include "common/convert.h"
+#include "common/fileutil.h"
 #include "document/glyph.h"
 #include "html/ui/page_preview.h"
 #include "platform/qt/qt_text.h"
 #include "platform/services.h"
 #include "project/item_factory.h"
 #include "project/items.h"
-#include "project/links.h"
-#include "project/page_output.h"
 #include "project/ui/form_link.h"
+#include "records/cbrd_list.h"
+#include "site/links.h"
+#include "site/page_output.h"
 #include "view/html_control.h"
 #include "view/ui/html_view.h"
 

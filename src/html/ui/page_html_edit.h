@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "project/page_output.h"
+#include "site/page_output.h"
 
 class QWidget;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "project/references.h"
+#include "site/references.h"
 
 class QLabel;
 class QTreeWidget;

@@ -31,10 +31,10 @@
 #include "platform/services.h"
 #include "project/item_factory.h"
 #include "project/messages.h"
-#include "project/page_bodies.h"
 #include "project/size_texts.h"
 #include "project/ui/file_list_texts.h"
 #include "shell/settings.h"
+#include "site/page_heads.h"
 
 namespace project::ui {
 

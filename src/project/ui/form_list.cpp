@@ -28,8 +28,6 @@
 #include "project/messages.h"
 #include "project/project.h"
 #include "project/ui/file_list_texts.h"
-#include "project/page_bodies.h"
-#include "project/page_output.h"
 #include "project/ui/form_find.h"
 #include "project/ui/form_item_prop.h"
 #include "project/ui/item_models.h"
@@ -39,6 +37,8 @@
 #include "shell/ui/form_dock.h"
 #include "shell/ui/form_main.h"
 #include "shell/ui/shortcut_keys.h"
+#include "site/page_heads.h"
+#include "site/page_output.h"
 
 namespace project::ui {
 

@@ -5,14 +5,14 @@
 #include <QTimer>
 #include <ctime>
 
-#include "commands/cbrd_list.h"
 #include "commands/command_layer.h"
+#include "html/html_fragments.h"
 #include "platform/folders.h"
 #include "platform/qt/qt_text.h"
 #include "platform/registry.h"
-#include "project/links.h"
 #include "project/project.h"
 #include "project/ui/form_list.h"
+#include "records/cbrd_list.h"
 #include "shell/project_file_session.h"
 #include "shell/settings.h"
 #include "shell/settings_store.h"
@@ -20,9 +20,9 @@
 #include "shell/ui/form_dock.h"
 #include "shell/ui/form_main.h"
 #include "shell/ui/form_splash.h"
-#include "view/html_control.h"
-#include "view/html_fragments.h"
 #include "shell/ui/page_storing_session.h"
+#include "site/links.h"
+#include "view/html_control.h"
 
 namespace shell::ui {
 

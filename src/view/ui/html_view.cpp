@@ -13,11 +13,11 @@
 #include <QScrollBar>
 #include <climits>
 
+#include "commands/html_drop.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_text.h"
 #include "project/items.h"
 #include "project/ui/item_models.h"
-#include "view/html_drop.h"
 
 namespace view::ui {
 

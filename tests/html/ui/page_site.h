@@ -6,15 +6,15 @@
 #include <memory>
 #include <string>
 
-#include "commands/cbrd_list.h"
 #include "commands/command_layer.h"
 #include "common/convert.h"
 #include "platform/doubles/scripted_questions.h"
 #include "platform/services.h"
 #include "project/item_factory.h"
 #include "project/items.h"
-#include "project/links.h"
+#include "records/cbrd_list.h"
 #include "shell/settings.h"
+#include "site/links.h"
 #include "support/qt_application.h"
 
 namespace page_test {

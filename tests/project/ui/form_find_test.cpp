@@ -7,13 +7,13 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "commands/cbrd_list.h"
 #include "list_test_support.h"
-#include "project/links.h"
 #include "platform/registry.h"
 #include "project/ui/form_find.h"
+#include "records/cbrd_list.h"
 #include "shell/project_session.h"
 #include "shell/ui/form_main.h"
+#include "site/links.h"
 #include "support/temp_dir.h"
 
 using namespace project;

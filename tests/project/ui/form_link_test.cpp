@@ -8,12 +8,12 @@
 #include <QDir>
 #include <QLineEdit>
 
-#include "commands/cbrd_list.h"
 #include "commands/command.h"
 #include "commands/command_layer.h"
 #include "list_test_support.h"
 #include "platform/doubles/fixed_canvas.h"
 #include "project/ui/form_link.h"
+#include "records/cbrd_list.h"
 #include "support/temp_dir.h"
 #include "view/html_control.h"
 

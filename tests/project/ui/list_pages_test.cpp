@@ -15,20 +15,20 @@
 #include <fstream>
 #include <sstream>
 
-#include "commands/cbrd_list.h"
+#include "html/ui/form_html.h"
 #include "list_test_support.h"
 #include "platform/doubles/fixed_canvas.h"
 #include "platform/registry.h"
-#include "project/links.h"
+#include "project/ui/file_list_texts.h"
 #include "project/ui/form_find.h"
 #include "project/ui/form_item_prop.h"
-#include "project/ui/file_list_texts.h"
 #include "project/ui/form_list.h"
 #include "project/ui/item_models.h"
+#include "records/cbrd_list.h"
 #include "shell/project_session.h"
-#include "html/ui/form_html.h"
 #include "shell/ui/form_dock.h"
 #include "shell/ui/form_main.h"
+#include "site/links.h"
 #include "support/temp_dir.h"
 #include "view/html_control.h"
 

@@ -11,10 +11,10 @@
 
 #include "platform/doubles/fixed_canvas.h"
 #include "platform/shell.h"
-#include "project/links.h"
 #include "publish/publish_fixture.h"
 #include "publish/ui/form_ftp.h"
 #include "publish/ui/publish_commands.h"
+#include "site/links.h"
 #include "support/qt_application.h"
 #include "view/html_control.h"
 

@@ -10,7 +10,6 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "commands/cbrd_list.h"
 #include "commands/command.h"
 #include "commands/command_layer.h"
 #include "common/convert.h"
@@ -19,6 +18,7 @@
 #include "project/item_factory.h"
 #include "project/items.h"
 #include "project/ui/item_models.h"
+#include "records/cbrd_list.h"
 #include "support/qt_application.h"
 #include "view/ui/html_view.h"
 

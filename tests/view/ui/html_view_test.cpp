@@ -11,10 +11,10 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
-#include "commands/cbrd_list.h"
 #include "commands/command_layer.h"
 #include "common/convert.h"
 #include "platform/services.h"
+#include "records/cbrd_list.h"
 #include "view/ui/html_view.h"
 
 namespace {

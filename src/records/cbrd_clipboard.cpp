@@ -2,10 +2,10 @@
 #include <array>
 #include <map>
 
-#include "commands/cbrd_list.h"
 #include "common/codepage.h"
 #include "common/convert.h"
 #include "platform/services.h"
+#include "records/cbrd_list.h"
 
 namespace commands {
 

@@ -2,9 +2,9 @@
 // renumbering, resolving direct addresses and unlinking deleted items.
 #include <algorithm>
 
-#include "commands/cbrd.h"
 #include "common/codepage.h"
 #include "common/format.h"
+#include "records/cbrd.h"
 
 namespace commands {
 

@@ -1,13 +1,13 @@
-#include "commands/cbrd.h"
+#include "records/cbrd.h"
 
 #include <new>
 
-#include "commands/cbrd_fields.h"
-#include "commands/cbrd_list.h"
-#include "commands/cbrd_stream.h"
 #include "common/block_pool.h"
 #include "common/codepage.h"
 #include "common/convert.h"
+#include "records/cbrd_fields.h"
+#include "records/cbrd_list.h"
+#include "records/cbrd_stream.h"
 
 namespace commands {
 

@@ -7,18 +7,18 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "commands/cbrd.h"
-#include "commands/cbrd_list.h"
 #include "common/codepage.h"
 #include "common/convert.h"
 #include "common/fileutil.h"
 #include "document/glyph_control.h"
 #include "document/glyph_records.h"
-#include "html/frames.h"
 #include "html/html_import.h"
 #include "platform/doubles/fixed_canvas.h"
-#include "project/page_output.h"
-#include "project_test_support.h"
+#include "project/frames.h"
+#include "project/project_test_support.h"
+#include "records/cbrd.h"
+#include "records/cbrd_list.h"
+#include "site/page_output.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "view/html_fragments.h"
+#include "html/html_fragments.h"
 
 #include "commands/com_paste.h"
 #include "html/html_import.h"

@@ -5,9 +5,9 @@
 
 #include <sstream>
 
-#include "commands/cbrd_list.h"
-#include "commands/cbrd_stream.h"
-#include "commands/records_dump.h"
+#include "records/cbrd_list.h"
+#include "records/cbrd_stream.h"
+#include "records/records_dump.h"
 #include "records_bytes.h"
 #include "support/temp_dir.h"
 
@@ -18,7 +18,7 @@ using testing_support::ReadAll;
 
 namespace {
 
-std::string FixtureBytes(const std::string& name) { return ReadAll(Fixture("commands/" + name)); }
+std::string FixtureBytes(const std::string& name) { return ReadAll(Fixture("records/" + name)); }
 
 std::string Joined(const std::vector<std::string>& lines) {
     std::string text;

@@ -1,4 +1,4 @@
-#include "commands/records_dump.h"
+#include "records/records_dump.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
 // Record lists through the clipboard, and plain text pasted as records.
 #include <gtest/gtest.h>
 
-#include "commands/cbrd_list.h"
 #include "platform/clipboard.h"
 #include "platform/services.h"
+#include "records/cbrd_list.h"
 #include "records_bytes.h"
 #include "support/temp_dir.h"
 
@@ -108,7 +108,7 @@ TEST(Clipboard, CellBlocksGoOnBothFormats) {
 
 TEST(Clipboard, CellBlockFromAnotherWriter) {
     platform::TMemoryClipboard clipboard;
-    std::string block = testing_support::ReadAll(testing_support::Fixture("commands/cells_240.bin"));
+    std::string block = testing_support::ReadAll(testing_support::Fixture("records/cells_240.bin"));
     clipboard.SetData({{kCbrdCellsFormat, block}, {kCbrdFormat, block}});
     TCbrdList cells;
     EXPECT_EQ(cells.PasteCellsFromClipboard(clipboard), std::make_pair(2, 1));

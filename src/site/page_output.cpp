@@ -1,21 +1,21 @@
-#include "project/page_output.h"
+#include "site/page_output.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 
-#include "commands/cbrd.h"
-#include "commands/cbrd_list.h"
 #include "common/convert.h"
 #include "common/errors.h"
 #include "common/fileutil.h"
 #include "common/format.h"
 #include "document/html_writer.h"
-#include "html/frames.h"
 #include "platform/doubles/fixed_canvas.h"
 #include "platform/services.h"
+#include "project/frames.h"
 #include "project/item_factory.h"
 #include "project/items.h"
+#include "records/cbrd.h"
+#include "records/cbrd_list.h"
 #include "view/html_control.h"
 #include "view/page_items.h"
 
@@ -206,6 +206,18 @@ std::string RelativeUrl(const std::string& target, const std::string& base) {
 std::string MissingItemsMessage(const std::string& pageName, int count) {
     return common::Format("%s\r\n\r\n見つからないｱｲﾃﾑへの参照が %d 個あります\r\n空の参照として出力しました",
                           {Utf8(pageName), std::to_string(count)});
+}
+
+void StoreOpenPages(TItemFactory& factory, const std::vector<TItem*>& items) {
+    const auto& openControl = factory.Hooks().openControl;
+    if (!openControl) return;
+    for (TItem* item : items) {
+        if (item->Kind() != TItemKind::Page || item->InUrlTree()) continue;
+        view::THtmlControl* control = openControl(item->Id());
+        // A frame panel skipped the page's anchors while loading: writing it
+        // back would lose them, so its page goes out as stored.
+        if (control && control->PageChanged && !control->FrameContent) control->SavePage();
+    }
 }
 
 THtmlText BuildHtml(TItemFactory& factory, TItemPage& page, bool flat, bool convert, const TOutputOptions& options) {

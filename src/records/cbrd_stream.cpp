@@ -1,4 +1,4 @@
-#include "commands/cbrd_stream.h"
+#include "records/cbrd_stream.h"
 
 #include <zlib.h>
 

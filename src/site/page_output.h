@@ -73,6 +73,12 @@ TExport ExportPageWithFiles(TItemFactory& factory, TItemPage& page, const std::s
 void PackageSave(TItemFactory& factory, const std::string& folder, const TOutputOptions& options);
 void CollectSourceFile(TItem& item, const std::string& destination);
 
+// Pages among `items` open in the editor (the factory's openControl) with
+// edits not yet stored write them into their items first, as a project
+// save does, so that output holds what the editor shows; the editor keeps
+// its caret, history and changed mark. A frame panel is never written back.
+void StoreOpenPages(TItemFactory& factory, const std::vector<TItem*>& items);
+
 // The text the page writer gives an item reference: `target` seen from the
 // page's address `base` ("a/b/p.htm", "a/img/x.gif" -> "../img/x.gif").
 std::string RelativeUrl(const std::string& target, const std::string& base);

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "commands/cbrd_list.h"
-#include "html/frames.h"
 #include "platform/doubles/fixed_canvas.h"
-#include "project/links.h"
-#include "project/references.h"
-#include "project_test_support.h"
+#include "project/frames.h"
+#include "project/project_test_support.h"
+#include "records/cbrd_list.h"
+#include "site/links.h"
+#include "site/references.h"
 #include "support/temp_dir.h"
 #include "view/html_control.h"
 

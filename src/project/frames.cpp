@@ -1,8 +1,8 @@
-#include "html/frames.h"
+#include "project/frames.h"
 
 #include <algorithm>
 
-#include "commands/cbrd_stream.h"
+#include "records/cbrd_stream.h"
 
 namespace html {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "html/frames.h"
+#include "project/frames.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);

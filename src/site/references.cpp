@@ -1,4 +1,4 @@
-#include "project/references.h"
+#include "site/references.h"
 
 #include "common/convert.h"
 #include "common/format.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <tuple>
 
-#include "commands/cbrd_list.h"
+#include "records/cbrd_list.h"
 
 using namespace commands;
 

@@ -3,8 +3,8 @@
 // charset taken from the head extras of old data. Internal to the records.
 #include <string>
 
-#include "commands/cbrd.h"
-#include "commands/cbrd_stream.h"
+#include "records/cbrd.h"
+#include "records/cbrd_stream.h"
 
 namespace commands {
 

@@ -4,14 +4,14 @@
 
 #include "commands/command.h"
 #include "commands/command_layer.h"
+#include "commands/html_drop.h"
 #include "document/table.h"
 #include "platform/doubles/scripted_questions.h"
 #include "platform/services.h"
 #include "project/item_factory.h"
 #include "project/items.h"
 #include "support/temp_dir.h"
-#include "view/html_drop.h"
-#include "view_fixture.h"
+#include "view/view_fixture.h"
 
 namespace view_test {
 namespace {

@@ -1,15 +1,15 @@
-#include "view/html_drop.h"
+#include "commands/html_drop.h"
 
 #include <string>
 
-#include "commands/cbrd.h"
-#include "commands/cbrd_list.h"
 #include "commands/com_table.h"
 #include "common/codepage.h"
 #include "document/glyph.h"
 #include "document/table.h"
 #include "project/item_factory.h"
 #include "project/items.h"
+#include "records/cbrd.h"
+#include "records/cbrd_list.h"
 #include "view/html_control.h"
 
 namespace view {

@@ -1,6 +1,6 @@
-#include "commands/cbrd_list.h"
+#include "records/cbrd_list.h"
 
-#include "commands/cbrd_stream.h"
+#include "records/cbrd_stream.h"
 
 namespace commands {
 

@@ -1,12 +1,13 @@
-#include "project/links.h"
+#include "site/links.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_set>
 
-#include "commands/cbrd_list.h"
 #include "common/convert.h"
 #include "document/links.h"
-#include "html/frames.h"
+#include "project/frames.h"
+#include "records/cbrd_list.h"
 #include "view/html_control.h"
 
 namespace project {
@@ -139,6 +140,9 @@ TLinkMaintenance::TLinkMaintenance(TItemFactory& factory, IOpenPages* open) : fa
     hooks.beforeMove = [this](TItem&) { ResolveAll(); };
     hooks.refreshUseCounts = [this] { RefreshUseCounts(); };
     hooks.openControl = [this](int32_t pageId) { return open_ ? open_->ControlOf(pageId) : nullptr; };
+    hooks.linkRunsFor = [](TItemFactory& other) -> std::shared_ptr<void> {
+        return std::make_shared<TLinkMaintenance>(other);
+    };
 }
 
 TLinkMaintenance::~TLinkMaintenance() {
@@ -148,6 +152,7 @@ TLinkMaintenance::~TLinkMaintenance() {
     hooks.beforeMove = nullptr;
     hooks.refreshUseCounts = nullptr;
     hooks.openControl = nullptr;
+    hooks.linkRunsFor = nullptr;
 }
 
 bool TLinkMaintenance::HasBody(const TItem& item) {

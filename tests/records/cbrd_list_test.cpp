@@ -2,8 +2,8 @@
 // table cell, and ruby values.
 #include <gtest/gtest.h>
 
-#include "commands/cbrd_list.h"
-#include "commands/records_dump.h"
+#include "records/cbrd_list.h"
+#include "records/records_dump.h"
 
 using namespace commands;
 

@@ -2,8 +2,8 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/cbrd_fields.h"
 #include "common/codepage.h"
+#include "records/cbrd_fields.h"
 
 namespace commands {
 

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "commands/cbrd.h"
 #include "common/large_pages.h"
+#include "records/cbrd.h"
 
 namespace platform {
 class IClipboard;

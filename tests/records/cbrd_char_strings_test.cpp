@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "commands/cbrd.h"
-#include "commands/cbrd_fields.h"
-#include "commands/cbrd_list.h"
-#include "commands/cbrd_stream.h"
 #include "html/record_builder.h"
 #include "html/tags.h"
+#include "records/cbrd.h"
+#include "records/cbrd_fields.h"
+#include "records/cbrd_list.h"
+#include "records/cbrd_stream.h"
 
 using namespace commands;
 

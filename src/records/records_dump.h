@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/cbrd_list.h"
+#include "records/cbrd_list.h"
 
 namespace commands {
 

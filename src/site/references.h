@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "project/links.h"
+#include "site/links.h"
 
 namespace project {
 

@@ -16,8 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "commands/cbrd.h"
 #include "project/item_factory.h"
+#include "records/cbrd.h"
 
 namespace view {
 class THtmlControl;

@@ -18,7 +18,7 @@
 #include "project/ui/form_item_prop.h"
 #include "project/ui/form_list.h"
 #include "project/ui/item_models.h"
-#include "shell/ui/form_main.h"
+#include "project/ui/list_host.h"
 
 namespace project::ui {
 
@@ -229,7 +229,7 @@ void TFormFind::ShowInList() {
         handlers_.selectInList(item->Id());
         return;
     }
-    auto* main = qobject_cast<shell::ui::TFormMain*>(parentWidget());
+    auto* main = dynamic_cast<IListHost*>(parentWidget());
     if (TFormList* list = main ? main->ListWindow() : nullptr) {
         list->show();
         list->raise();
@@ -290,7 +290,7 @@ void TFormFind::SetEditButtonsIdle(bool active) {
         restedButtons.clear();
         return;
     }
-    auto* main = qobject_cast<shell::ui::TFormMain*>(parentWidget());
+    auto* main = dynamic_cast<IListHost*>(parentWidget());
     if (!main) return;
     resting_ = true;
     const bool first = restingWindows++ == 0;

@@ -34,9 +34,6 @@
 #include "publish/ui/publish_commands.h"
 #include "shell/command_table.h"
 #include "shell/settings.h"
-#include "shell/ui/form_dock.h"
-#include "shell/ui/form_main.h"
-#include "shell/ui/shortcut_keys.h"
 #include "site/page_heads.h"
 #include "site/page_output.h"
 
@@ -76,10 +73,10 @@ std::string Trim(const std::string& s) {
 }
 
 // The main window's status panel and progress for the uploader commands.
-publish::ui::TStatusSink MainStatus(shell::ui::TFormMain* main) {
+publish::ui::TStatusSink MainStatus(IListHost* main) {
     if (!main) return {};
-    return {[main](const std::string& text) { main->SetStatusText(0, text); },
-            [main](int percent) { main->SetProgress(percent); }};
+    return {[main](const std::string& text) { main->ShowStatus(text); },
+            [main](int percent) { main->ShowProgress(percent); }};
 }
 
 // The program that shows a folder with the file selected, as the Windows
@@ -308,7 +305,7 @@ void TFormList::ShowContextMenu(QAbstractItemView* view, const QPoint& pos) {
     menu->popup(view->viewport()->mapToGlobal(pos));
 }
 
-void TFormList::SetMainWindow(shell::ui::TFormMain* main) {
+void TFormList::SetMainWindow(IListHost* main) {
     TProjectHooks& hooks = Factory().Hooks();
     if (ownStatusHooks_) {
         hooks.status = nullptr;
@@ -321,8 +318,8 @@ void TFormList::SetMainWindow(shell::ui::TFormMain* main) {
     if (!main_) return;
     // Long item operations report in the main window's status bar.
     if (!hooks.status && !hooks.progress) {
-        hooks.status = [main](const std::string& text) { main->SetStatusText(0, text); };
-        hooks.progress = [main](int percent) { main->SetProgress(percent); };
+        hooks.status = [main](const std::string& text) { main->ShowStatus(text); };
+        hooks.progress = [main](int percent) { main->ShowProgress(percent); };
         ownStatusHooks_ = true;
     }
     BuildToolbars();
@@ -347,7 +344,7 @@ void TFormList::SetMainWindow(shell::ui::TFormMain* main) {
 
 void TFormList::BuildToolbars() {
     QStyle* style = this->style();
-    QToolBar* items = main_->Toolbar(shell::ui::TToolbarId::Item);
+    QToolBar* items = main_->ItemToolbar();
     const QStyle::StandardPixmap itemIcons[] = {QStyle::SP_DirHomeIcon, QStyle::SP_DirIcon,
                                                 QStyle::SP_FileDialogContentsView, QStyle::SP_DesktopIcon,
                                                 QStyle::SP_MediaVolume, QStyle::SP_FileIcon};
@@ -357,7 +354,7 @@ void TFormList::BuildToolbars() {
         connect(button, &QAction::triggered, source, &QAction::trigger);
         toolbarButtons_[kNewCommands[i].index] = button;
     }
-    QToolBar* list = main_->Toolbar(shell::ui::TToolbarId::FileList);
+    QToolBar* list = main_->FileListToolbar();
     struct TButton {
         int index;
         QStyle::StandardPixmap icon;
@@ -391,8 +388,7 @@ QAction* TFormList::CommandAction(int index) const {
 }
 
 void TFormList::ApplyShortcuts() {
-    shell::TShortcutSet keys = main_ ? main_->Shortcuts() : shell::DefaultShortcuts();
-    for (auto& [index, action] : actions_) action->setShortcut(shell::ui::ShortcutToKeySequence(keys[index]));
+    for (auto& [index, action] : actions_) action->setShortcut(main_ ? main_->CommandKey(index) : QKeySequence());
 }
 
 // ---------------------------------------------------------------- settings
@@ -629,7 +625,7 @@ TItem* TFormList::NewItem(TItemKind kind) {
         head.title = &title;
         head.charset = &charset;
         ChangePageHead(factory, static_cast<TItemPage&>(*item), head);
-        if (main_) main_->OpenPage(id);
+        if (main_) main_->OpenPageWindow(id);
     }
     factory.MarkChanged();
     RefreshView();
@@ -735,15 +731,8 @@ void TFormList::DeleteSelected() {
     if (Selection().listFocused) iconList_->selectionModel()->clearSelection();
     // Page windows close with their edits stored and come back afterwards
     // where they were; the deleted pages stay closed.
-    shell::ui::TFormDock* dock = main_ ? main_->DockWindow() : nullptr;
-    std::vector<shell::ui::TFormDock::TPagePlace> places;
-    if (dock) {
-        places = dock->PagePlaces();
-        dock->CloseAllPages();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    DeleteItems(items);
-    if (dock) dock->ReopenPages(places);
+    if (main_) main_->WithPagesClosed([&] { DeleteItems(items); });
+    else DeleteItems(items);
 }
 
 void TFormList::DeleteItems(std::vector<TItem*> items) {
@@ -830,7 +819,7 @@ void TFormList::OpenItem(TItem* item) {
         return;
     }
     if (item->Kind() == TItemKind::Page) {
-        if (main_) main_->OpenPage(item->Id());
+        if (main_) main_->OpenPageWindow(item->Id());
         return;
     }
     if (!item->GetSourcePath().empty()) shell.OpenDocument(item->GetSourcePath());

@@ -14,6 +14,7 @@
 #include "html/html_import.h"
 #include "project/items.h"
 #include "project/ui/command_states.h"
+#include "project/ui/list_host.h"
 
 class QAbstractItemView;
 class QAction;
@@ -29,10 +30,6 @@ class TProject;
 class TItemFactory;
 struct TOutputOptions;
 }  // namespace project
-
-namespace shell::ui {
-class TFormMain;
-}
 
 namespace project::ui {
 
@@ -52,7 +49,7 @@ public:
 
     // The main window whose toolbars and buttons follow the list, and whose
     // page windows open pages; none in a window of its own.
-    void SetMainWindow(shell::ui::TFormMain* main);
+    void SetMainWindow(IListHost* main);
     TItemFactory& Factory();
 
     // The current keys of the command table on the menus.
@@ -149,7 +146,7 @@ private:
     bool Busy() const { return destroying_; }
 
     TProject& project_;
-    shell::ui::TFormMain* main_ = nullptr;
+    IListHost* main_ = nullptr;
     std::unique_ptr<TModelHandlers> handlers_;
     // Reads the HTML of pages taken in while the window shows the project.
     std::unique_ptr<html::THtmlImporter> importer_;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLayout>
@@ -17,6 +18,8 @@
 #include <QUrl>
 #include <algorithm>
 #include <climits>
+#include <functional>
+#include <vector>
 
 #include "common/fileutil.h"
 #include "html/ui/form_html.h"
@@ -388,6 +391,11 @@ void TFormMain::ApplyShortcuts(bool all) {
     if (dock_) dock_->ApplyShortcuts();
 }
 
+QKeySequence TFormMain::CommandKey(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= shortcuts_.size()) return {};
+    return ShortcutToKeySequence(shortcuts_[static_cast<size_t>(index)]);
+}
+
 void TFormMain::SetWorkingWindow(QWidget* window) {
     workingWindow_ = window;
     if (pageToolbars_) pageToolbars_->Refresh();
@@ -488,6 +496,18 @@ void TFormMain::ClosePage(int itemId) {
 
 void TFormMain::CloseAllPages() {
     if (dock_) dock_->CloseAllPages();
+}
+
+void TFormMain::WithPagesClosed(const std::function<void()>& change) {
+    if (!dock_) {
+        change();
+        return;
+    }
+    std::vector<TFormDock::TPagePlace> places = dock_->PagePlaces();
+    dock_->CloseAllPages();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    change();
+    dock_->ReopenPages(places);
 }
 
 html::ui::TFormHtml* TFormMain::ActivePage() const {

@@ -11,6 +11,7 @@
 
 #include "shell/command_table.h"
 #include "shell/history.h"
+#include "project/ui/list_host.h"
 #include "shell/project_commands.h"
 
 class QAction;
@@ -30,11 +31,6 @@ class TItemFactory;
 class TLinkMaintenance;
 }
 
-namespace project::ui {
-class TFormList;
-class TFormFind;
-}
-
 namespace shell::ui {
 
 using TFormList = project::ui::TFormList;
@@ -44,7 +40,7 @@ class TPageToolbars;
 enum class TToolbarId { FileEdit, Item, FileList, Paragraph, Font, Insert, Table, Form };
 inline constexpr int kToolbarCount = 8;
 
-class TFormMain : public QMainWindow {
+class TFormMain : public QMainWindow, public project::ui::IListHost {
     Q_OBJECT
 public:
     // Loads the settings: the options from `registry`, "key.ini" and
@@ -57,17 +53,17 @@ public:
     // The windows created after this one; the main window releases them
     // when it closes (dock first).
     void AdoptWindows(TFormList* list, TFormDock* dock);
-    TFormList* ListWindow() const { return list_; }
+    TFormList* ListWindow() const override { return list_; }
     TFormDock* DockWindow() const { return dock_; }
 
     // The copy, cut, paste, undo and redo buttons (command indexes 12, 13,
     // 14, 10, 11); the window that was used last drives them.
-    QAction* EditButton(int index) const;
+    QAction* EditButton(int index) const override;
     // The file-list or dock window, whichever the user worked in last
     // (none before either was activated).
     // Undo and redo act on pages only: they are off while another window
     // was used last.
-    void SetWorkingWindow(QWidget* window);
+    void SetWorkingWindow(QWidget* window) override;
 
     // The project the reference windows search, and its link runs.
     void SetReferenceSource(project::TItemFactory* factory, project::TLinkMaintenance* links) {
@@ -76,19 +72,23 @@ public:
     }
     // Brings up the reference window of the item, making it when there is
     // none yet (null without a project).
-    project::ui::TFormFind* ShowReferences(int32_t id);
-    QWidget* WorkingWindow() const { return workingWindow_; }
+    project::ui::TFormFind* ShowReferences(int32_t id) override;
+    QWidget* WorkingWindow() const override { return workingWindow_; }
 
     // Services for the other windows.
     void SetStatusText(int panel, const std::string& text);
     void SetProgress(int percent);
+    void ShowStatus(const std::string& text) override { SetStatusText(0, text); }
+    void ShowProgress(int percent) override { SetProgress(percent); }
     void SetChanged(bool changed);
     // The page's tab in the dock window (made when the page is not open),
     // with the dock window brought to the front.
     html::ui::TFormHtml* OpenPage(int itemId);
+    void OpenPageWindow(int32_t itemId) override { OpenPage(itemId); }
     html::ui::TFormHtml* PageWindow(int itemId) const;
     void ClosePage(int itemId);
     void CloseAllPages();
+    void WithPagesClosed(const std::function<void()>& change) override;
     // An item opened from the reference window: a page in its tab with the
     // caret at `anchor` (CP932) when it has that mark, anything else as the
     // file list opens it.
@@ -113,10 +113,13 @@ public:
     void SetShortcuts(const TShortcutSet& shortcuts) { shortcuts_ = shortcuts; }
     const TShortcutSet& Shortcuts() const { return shortcuts_; }
     void ApplyShortcuts(bool all);
+    QKeySequence CommandKey(int index) const override;
 
     // The menu item of a command of this window's categories, or none.
-    QAction* CommandAction(int index) const;
+    QAction* CommandAction(int index) const override;
     QToolBar* Toolbar(TToolbarId id) const { return toolbars_[static_cast<int>(id)]; }
+    QToolBar* ItemToolbar() const override { return Toolbar(TToolbarId::Item); }
+    QToolBar* FileListToolbar() const override { return Toolbar(TToolbarId::FileList); }
     // The buttons and boxes of the paragraph, font, insert, table and form bars.
     TPageToolbars* PageToolbars() const { return pageToolbars_; }
     QMenu* FileMenu() const { return fileMenu_; }

@@ -85,6 +85,7 @@ TItem* TItemFactory::Append(std::unique_ptr<TItem> item) {
         children_[raw->parent_].push_back(raw);
         IndexName(raw);
     }
+    if (addressesValid_) AddAddress(raw);
     return raw;
 }
 
@@ -140,6 +141,7 @@ std::unique_ptr<TItem> TItemFactory::Detach(TItem* item) {
     std::unique_ptr<TItem> owned = std::move(*it);
     items_.erase(it);
     Unindex(item);
+    if (addressesValid_) RemoveAddress(item);
     if (childrenValid_) {
         auto& siblings = children_[item->parent_];
         siblings.erase(std::remove(siblings.begin(), siblings.end(), item), siblings.end());
@@ -148,9 +150,9 @@ std::unique_ptr<TItem> TItemFactory::Detach(TItem* item) {
         auto own = children_.find(item);
         if (own != children_.end()) {
             if (own->second.empty()) children_.erase(own);
-            else childrenValid_ = false;
+            else InvalidateChildren();
         }
-        if (names_.count(item)) childrenValid_ = false;
+        if (names_.count(item)) InvalidateChildren();
     }
     return owned;
 }
@@ -472,43 +474,6 @@ void TItemFactory::NotifyAddedTree(TItem* root) {
 }
 
 // ---------------------------------------------------------------- lookups
-
-namespace {
-// `raw` written as an address ("%20" for each space) equals `escaped`;
-// compared in place, as a page load asks this of every item per link.
-bool SameAsEscaped(std::string_view raw, std::string_view escaped) {
-    size_t at = 0;
-    for (char c : raw) {
-        if (c == ' ') {
-            if (escaped.compare(at, 3, "%20") != 0) return false;
-            at += 3;
-        } else {
-            if (at >= escaped.size() || escaped[at] != c) return false;
-            ++at;
-        }
-    }
-    return at == escaped.size();
-}
-}  // namespace
-
-int32_t TItemFactory::FindByUrl(std::string_view url) const {
-    std::string_view cut = url.substr(0, url.find('#'));
-    size_t slash = cut.rfind('/');
-    std::string_view last = slash == std::string_view::npos ? cut : cut.substr(slash + 1);
-    int32_t urlMatch = 0;
-    for (const auto& p : items_) {
-        TItem* item = p.get();
-        TItemKind kind = item->Kind();
-        if (kind == TItemKind::UrlFolder || kind == TItemKind::Mark) continue;
-        if (item->InUrlTree()) {
-            if (!urlMatch && SameAsEscaped(item->url_, url)) urlMatch = item->id_;
-            continue;
-        }
-        // Names are compared as addresses write them ("%20" for spaces).
-        if (SameAsEscaped(item->name_, last) && item->GetUrl() == cut) return item->id_;
-    }
-    return urlMatch;
-}
 
 namespace {
 bool KindThenName(const TItem* a, const TItem* b) {

@@ -233,7 +233,11 @@ private:
     const std::vector<TItem*>& ChildList(const TItem* parent) const;
     const TNameIndex* NameIndex(const TItem* parent) const;
     void EnsureChildren() const;
-    void InvalidateChildren() { childrenValid_ = false; }
+    // Also drops the address index: every change of parents comes here.
+    void InvalidateChildren() {
+        childrenValid_ = false;
+        addressesValid_ = false;
+    }
     // Before an item's name changes (TItem::SetNameRaw).
     void NameChanging(TItem& item, std::string_view newName);
     void IndexName(TItem* item);
@@ -241,6 +245,28 @@ private:
     mutable std::unordered_map<const TItem*, std::vector<TItem*>> children_;
     mutable std::unordered_map<const TItem*, TNameIndex> names_;
     mutable bool childrenValid_ = false;
+    // The address index: each item's address as FindByUrl compares it, so
+    // that resolving a page's links costs one look-up per link instead of
+    // a pass over every item. Built on the first look-up; then kept in
+    // step by Append, Detach and AddressChanged (after every change of a
+    // name or an address, re-keying the item and everything below it), and
+    // dropped with the child lists when parents change.
+    struct TAddressSlot {
+        uint64_t order = 0;                // list order: the first item wins
+        int table = 0;                     // 0 none, 1 local, 2 URL tree
+        std::string key;
+    };
+    using TAddressEntries = std::vector<std::pair<uint64_t, TItem*>>;
+    void EnsureAddresses() const;
+    void AddAddress(TItem* item) const;
+    void PlaceAddress(TItem* item, TAddressSlot& slot) const;
+    void RemoveAddress(TItem* item) const;
+    void AddressChanged(TItem& item);
+    mutable std::unordered_map<std::string, TAddressEntries> localAddresses_;
+    mutable std::unordered_map<std::string, TAddressEntries> treeAddresses_;
+    mutable std::unordered_map<const TItem*, TAddressSlot> addressOf_;
+    mutable uint64_t nextAddressOrder_ = 0;
+    mutable bool addressesValid_ = false;
     bool quiet_ = false;  // no change notices while items are being attached
     TPathContext pathContext_;
 };

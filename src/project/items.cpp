@@ -138,6 +138,12 @@ const char* TItem::TypeName() const { return msg::kTypeNames[static_cast<int>(Ki
 void TItem::SetNameRaw(std::string name) {
     factory_->NameChanging(*this, name);
     name_ = std::move(name);
+    factory_->AddressChanged(*this);
+}
+
+void TItem::SetUrlRaw(std::string url) {
+    url_ = std::move(url);
+    factory_->AddressChanged(*this);
 }
 
 void TItem::Changed() { factory_->NotifyChanged(*this); }
@@ -174,7 +180,7 @@ std::string TItem::GetUrl() const {
 void TItem::SetUrl(std::string_view url) {
     if (!InUrlTree()) return;
     if (url.empty()) throw TUserError(msg::kEnterUrl);
-    url_ = std::string(url);
+    SetUrlRaw(std::string(url));
     Changed();
 }
 

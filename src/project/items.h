@@ -129,7 +129,7 @@ protected:
     // Every rename of an attached item goes through here, so that the
     // factory's sibling-name index follows it.
     void SetNameRaw(std::string name);
-    void SetUrlRaw(std::string url) { url_ = std::move(url); }
+    void SetUrlRaw(std::string url);
 };
 
 class TItemFolder : public TItem {

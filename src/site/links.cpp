@@ -14,11 +14,6 @@ namespace project {
 
 namespace {
 
-std::string_view LastSegment(std::string_view url) {
-    size_t slash = url.rfind('/');
-    return slash == std::string_view::npos ? url : url.substr(slash + 1);
-}
-
 TItemPage* AsPage(TItem* item) { return item && item->Kind() == TItemKind::Page ? static_cast<TItemPage*>(item) : nullptr; }
 
 commands::TItemIds IdsOf(const std::vector<TItem*>& items) {
@@ -90,40 +85,17 @@ view::THtmlControl* TOpenPages::ControlOf(int32_t pageId) const {
 
 // ---------------------------------------------------------------- addresses
 
-TAddressTable::TAddressTable(const TItemFactory& factory) {
-    for (int i = 0; i < factory.Count(); ++i) {
-        const TItem* item = factory.Items(i);
-        const TItemKind kind = item->Kind();
-        if (kind == TItemKind::UrlFolder || kind == TItemKind::Mark) continue;
-        std::string url = item->GetUrl();
-        if (item->InUrlTree()) {
-            urlTree_.emplace(std::move(url), item->Id());
-        } else if (EscapeSpaces(item->Name()) == LastSegment(url)) {
-            // The first item in list order wins, as in a search.
-            local_.emplace(std::move(url), item->Id());
-        }
-    }
-}
-
-int32_t TAddressTable::Find(const std::string& url) const {
-    const std::string cut = url.substr(0, url.find('#'));
-    if (auto it = local_.find(cut); it != local_.end()) return it->second;
-    if (auto it = urlTree_.find(url); it != urlTree_.end()) return it->second;
-    return 0;
-}
-
 void TProjectReferences::AddItemUse(int32_t id) {
     if (TItem* item = factory_.ItemById(id)) item->SetUseCount(item->UseCount() + 1);
 }
 
 int32_t TProjectReferences::FindItemByAddress(int32_t ownerPageId, const std::string& address) const {
-    if (!table_) table_ = std::make_unique<TAddressTable>(factory_);
     if (ownerPageId != ownerId_) {
         TItem* owner = factory_.ItemById(ownerPageId);
         ownerUrl_ = owner ? owner->GetUrl() : std::string();
         ownerId_ = ownerPageId;
     }
-    return table_->Find(document::ResolveUrl(address, ownerUrl_));
+    return factory_.FindByUrl(document::ResolveUrl(address, ownerUrl_));
 }
 
 std::string TProjectReferences::ItemUrl(int32_t id) const {

@@ -53,21 +53,8 @@ private:
     std::unordered_map<int32_t, view::THtmlControl*> controls_;
 };
 
-// The item addresses of a project, built once per run so that resolving a
-// link costs one look-up instead of a pass over every item. Answers what
-// TItemFactory::FindByUrl answers for the same project.
-class TAddressTable {
-public:
-    explicit TAddressTable(const TItemFactory& factory);
-    int32_t Find(const std::string& url) const;
-
-private:
-    std::unordered_map<std::string, int32_t> local_;    // by address without "#"
-    std::unordered_map<std::string, int32_t> urlTree_;  // by the whole address
-};
-
 // What the stored records ask of the project, answered from the factory
-// with an address table made on first use.
+// (addresses from its address index).
 class TProjectReferences : public commands::ICbrdProject {
 public:
     explicit TProjectReferences(TItemFactory& factory) : factory_(factory) {}
@@ -78,7 +65,6 @@ public:
 
 private:
     TItemFactory& factory_;
-    mutable std::unique_ptr<TAddressTable> table_;
     mutable int32_t ownerId_ = -1;
     mutable std::string ownerUrl_;
 };

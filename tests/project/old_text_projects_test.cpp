@@ -3,11 +3,11 @@
 // the current layout, and kept so when the project is saved and read back.
 #include <gtest/gtest.h>
 
-#include "commands/records_dump.h"
 #include "common/fileutil.h"
 #include "project/item_factory.h"
 #include "project/project.h"
 #include "project_test_support.h"
+#include "records/records_dump.h"
 #include "support/temp_dir.h"
 #include "support/text_projects.h"
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "commands/cbrd_list.h"
 #include "html/html_import.h"
 #include "project/item_factory.h"
-#include "project/page_output.h"
 #include "project/project_test_support.h"
+#include "records/cbrd_list.h"
+#include "site/page_output.h"
 #include "support/temp_dir.h"
 
 namespace {

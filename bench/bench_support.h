@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/cbrd.h"
-#include "commands/cbrd_list.h"
 #include "project/item_factory.h"
+#include "records/cbrd.h"
+#include "records/cbrd_list.h"
 
 namespace bench {
 

@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "commands/cbrd.h"
-#include "commands/cbrd_list.h"
 #include "platform/doubles/fixed_canvas.h"
 #include "platform/services.h"
 #include "project/item_factory.h"
 #include "project/recovery_changes.h"
 #include "project/recovery_copy.h"
+#include "records/cbrd.h"
+#include "records/cbrd_list.h"
 #include "shell/recovery_keeper.h"
 #include "view/html_control.h"
 

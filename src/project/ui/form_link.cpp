@@ -20,6 +20,7 @@
 #include "common/fileutil.h"
 #include "platform/services.h"
 #include "project/frames.h"
+#include "project/page_bodies.h"
 #include "project/ui/file_list_texts.h"
 #include "view/command_hook.h"
 #include "view/html_control.h"

@@ -33,6 +33,16 @@ double Best(int runs, F&& f) {
     return best;
 }
 
+// Characters of plain ASCII `text`, each record carrying `link`.
+inline void AddLinkedText(commands::TCbrdList& list, const std::string& text, const commands::TLinkStyle& link) {
+    for (char c : text) {
+        auto r = std::make_unique<commands::TCbrdChar>(&list);
+        r->Code = static_cast<uint8_t>(c);
+        r->SetLink(link);
+        list.Add(std::move(r));
+    }
+}
+
 // A page body as the editor stores it: `paragraphs` paragraphs of 40
 // characters each.
 inline std::string PlainPage(int paragraphs) {

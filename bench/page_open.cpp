@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_support.h"
 #include "platform/doubles/fixed_canvas.h"
 #include "project/item_factory.h"
 #include "records/cbrd_list.h"
@@ -19,21 +20,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+using bench::Clock;
+using bench::Ms;
 
 constexpr int kLinks = 300;
 constexpr int kSharedPages = 9;  // in the home and in "sub/"
-
-void AddText(commands::TCbrdList& list, const std::string& text, const commands::TLinkStyle& link) {
-    for (char c : text) {
-        auto r = std::make_unique<commands::TCbrdChar>(&list);
-        r->Code = static_cast<uint8_t>(c);
-        r->SetLink(link);
-        list.Add(std::move(r));
-    }
-}
 
 // Item links, typed addresses of pages both projects have (relative, with
 // an anchor, through the home's address), of pages neither has, and of
@@ -52,8 +43,8 @@ std::string MakeBody(int32_t linkedItem) {
             case 4: link.Url = "http://other.example.com/" + std::to_string(n) + ".html"; break;
             default: link.Url = "../~taro/sub/" + page; break;
         }
-        AddText(list, "words before the link ", {});
-        AddText(list, "link", link);
+        bench::AddLinkedText(list, "words before the link ", {});
+        bench::AddLinkedText(list, "link", link);
         if (n % 8 == 7) {
             auto r = std::make_unique<commands::TCbrdReturn>(&list);
             r->BreakKind = 0;

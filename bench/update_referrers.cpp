@@ -11,28 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "project/item_factory.h"
 #include "records/cbrd_list.h"
 #include "site/links.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+using bench::Clock;
+using bench::Ms;
 
 constexpr int kPages = 2000;
 constexpr int kItems = 10000;
 constexpr int kLinksPerPage = 50;
-
-void AddText(commands::TCbrdList& list, const std::string& text, const commands::TLinkStyle& link) {
-    for (char c : text) {
-        auto r = std::make_unique<commands::TCbrdChar>(&list);
-        r->Code = static_cast<uint8_t>(c);
-        r->SetLink(link);
-        list.Add(std::move(r));
-    }
-}
 
 // Links to items spread over the project, one of them to `common`, a few as
 // typed addresses that name a page; plain text between them.
@@ -44,8 +35,8 @@ std::string MakeBody(int page, int32_t common, const std::vector<int32_t>& ids, 
         if (n == 0) link.ItemId = common;
         else if (n % 10 == 5) link.Url = typedUrl;
         else link.ItemId = ids[static_cast<size_t>(page * 37 + n * 101) % ids.size()];
-        AddText(list, "some words between links ", {});
-        AddText(list, "link", link);
+        bench::AddLinkedText(list, "some words between links ", {});
+        bench::AddLinkedText(list, "link", link);
         if (n % 8 == 7) {
             auto r = std::make_unique<commands::TCbrdReturn>(&list);
             r->BreakKind = 0;

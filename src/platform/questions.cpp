@@ -112,6 +112,12 @@ std::optional<std::string> TBatchQuestions::PickOpenFile(const std::string& capt
     return std::nullopt;
 }
 
+std::vector<std::string> TBatchQuestions::PickOpenFiles(const std::string& caption, const std::string& filter,
+                                                        const std::string&) {
+    Log(Entry(caption, filter, AnswerName(TAnswer::Cancel)));
+    return {};
+}
+
 std::optional<std::string> TBatchQuestions::PickSaveFile(const std::string& caption, const std::string& filter,
                                                          const std::string&, const std::string& name) {
     Log(Entry(caption, filter + (name.empty() ? "" : " " + name), AnswerName(TAnswer::Cancel)));

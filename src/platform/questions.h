@@ -31,6 +31,9 @@ public:
     // Filters in the "説明 (*.pgj)|*.pgj" form. None means Cancel.
     virtual std::optional<std::string> PickOpenFile(const std::string& caption, const std::string& filter,
                                                     const std::string& folder) = 0;
+    // Several files at once; none chosen means Cancel.
+    virtual std::vector<std::string> PickOpenFiles(const std::string& caption, const std::string& filter,
+                                                   const std::string& folder) = 0;
     virtual std::optional<std::string> PickSaveFile(const std::string& caption, const std::string& filter,
                                                     const std::string& folder, const std::string& name) = 0;
     virtual std::optional<std::string> PickFolder(const std::string& caption, const std::string& folder) = 0;
@@ -56,6 +59,8 @@ public:
                                         const std::string& initial) override;
     std::optional<std::string> PickOpenFile(const std::string& caption, const std::string& filter,
                                             const std::string& folder) override;
+    std::vector<std::string> PickOpenFiles(const std::string& caption, const std::string& filter,
+                                           const std::string& folder) override;
     std::optional<std::string> PickSaveFile(const std::string& caption, const std::string& filter,
                                             const std::string& folder, const std::string& name) override;
     std::optional<std::string> PickFolder(const std::string& caption, const std::string& folder) override;

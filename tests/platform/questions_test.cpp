@@ -69,7 +69,8 @@ TEST(BatchQuestions, InputsAndPickersAnswerCancelAndAreLogged) {
     EXPECT_FALSE(q.PickOpenFile("開く", "Pagoreen ﾌﾟﾛｼﾞｪｸﾄ (*.pgj)|*.pgj", "/tmp").has_value());
     EXPECT_FALSE(q.PickSaveFile("保存", "*.pgj|*.pgj", "/tmp", "a.pgj").has_value());
     EXPECT_FALSE(q.PickFolder("出力先を選択", "/tmp").has_value());
-    ASSERT_EQ(log.lines.size(), 4u);
+    EXPECT_TRUE(q.PickOpenFiles("ﾌｧｲﾙ追加", "", "/tmp").empty());
+    ASSERT_EQ(log.lines.size(), 5u);
     for (const std::string& line : log.lines) EXPECT_TRUE(line.ends_with(" → Cancel")) << line;
     EXPECT_EQ(log.lines[3], "出力先を選択: /tmp → Cancel");
 }
@@ -105,6 +106,23 @@ TEST(ScriptedQuestions, AnswersInOrderThenSafeAndRecordsEverything) {
     EXPECT_FALSE(a[6].scripted);
     EXPECT_EQ(q.PendingAnswers(), 0u);
     EXPECT_EQ(q.PendingReplies(), 0u);
+}
+
+TEST(ScriptedQuestions, MultiFilePickerReturnsTheQueuedFilesOrNoneForCancel) {
+    TScriptedQuestions q;
+    q.ReplyFiles({"/d/a.txt", "/d/b c.txt", "/d/日本.txt"}).ReplyFiles({});
+    EXPECT_EQ(q.PickOpenFiles("追加", "", "/d"), (std::vector<std::string>{"/d/a.txt", "/d/b c.txt", "/d/日本.txt"}));
+    EXPECT_TRUE(q.PickOpenFiles("追加", "", "/d").empty());
+    EXPECT_TRUE(q.PickOpenFiles("追加", "", "/e").empty());  // the script has run out
+    const auto& a = q.Asked();
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a[0].kind, TScriptedQuestions::TKind::PickOpenFiles);
+    EXPECT_EQ(a[0].files.size(), 3u);
+    EXPECT_EQ(a[0].answer, TAnswer::Ok);
+    EXPECT_EQ(a[1].answer, TAnswer::Cancel);
+    EXPECT_TRUE(a[1].scripted);
+    EXPECT_FALSE(a[2].scripted);
+    EXPECT_EQ(a[2].folder, "/e");
 }
 
 // A named default button is what a person's Enter would pick; a run without

@@ -12,6 +12,13 @@ TScriptedQuestions& TScriptedQuestions::Reply(std::optional<std::string> reply) 
     return *this;
 }
 
+TScriptedQuestions& TScriptedQuestions::ReplyFiles(std::vector<std::string> files) {
+    if (files.empty()) return Reply(std::nullopt);
+    std::string joined;
+    for (const std::string& f : files) joined += (joined.empty() ? "" : "\n") + f;
+    return Reply(joined);
+}
+
 TAnswer TScriptedQuestions::Ask(const std::string& text, const std::string& caption, TButtons buttons, TIcon icon,
                                 TAnswer safe, std::optional<TAnswer> defaultButton) {
     TAsked asked;
@@ -78,6 +85,27 @@ std::optional<std::string> TScriptedQuestions::PickOpenFile(const std::string& c
     return NextReply(asked);
 }
 
+std::vector<std::string> TScriptedQuestions::PickOpenFiles(const std::string& caption, const std::string& filter,
+                                                           const std::string& folder) {
+    TAsked asked;
+    asked.kind = TKind::PickOpenFiles;
+    asked.caption = caption;
+    asked.filter = filter;
+    asked.folder = folder;
+    asked.buttons = TButtons::OkCancel;
+    asked.safe = TAnswer::Cancel;
+    const std::optional<std::string> reply = NextReply(asked);
+    if (!reply) return {};
+    std::vector<std::string> files;
+    size_t start = 0;
+    for (size_t end; (end = reply->find('\n', start)) != std::string::npos; start = end + 1) {
+        files.push_back(reply->substr(start, end - start));
+    }
+    files.push_back(reply->substr(start));
+    asked_.back().files = files;
+    return files;
+}
+
 std::optional<std::string> TScriptedQuestions::PickSaveFile(const std::string& caption, const std::string& filter,
                                                             const std::string& folder, const std::string& name) {
     TAsked asked;
@@ -119,6 +147,7 @@ const char* KindName(TScriptedQuestions::TKind kind) {
         case TScriptedQuestions::TKind::Show: return "Show";
         case TScriptedQuestions::TKind::InputBox: return "InputBox";
         case TScriptedQuestions::TKind::PickOpenFile: return "PickOpenFile";
+        case TScriptedQuestions::TKind::PickOpenFiles: return "PickOpenFiles";
         case TScriptedQuestions::TKind::PickSaveFile: return "PickSaveFile";
         case TScriptedQuestions::TKind::PickFolder: return "PickFolder";
     }

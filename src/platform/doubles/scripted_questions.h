@@ -15,7 +15,7 @@ namespace platform {
 
 class TScriptedQuestions : public IQuestions {
 public:
-    enum class TKind { Ask, Show, InputBox, PickOpenFile, PickSaveFile, PickFolder };
+    enum class TKind { Ask, Show, InputBox, PickOpenFile, PickOpenFiles, PickSaveFile, PickFolder };
 
     struct TAsked {
         TKind kind = TKind::Ask;
@@ -31,6 +31,7 @@ public:
         std::string folder;            // pickers
         std::string name;              // PickSaveFile's name, InputBox's initial text
         std::optional<std::string> reply;  // what an input box or picker answered
+        std::vector<std::string> files;    // what the multi-file picker answered
     };
 
     TScriptedQuestions() = default;
@@ -40,6 +41,8 @@ public:
     TScriptedQuestions& Answer(TAnswer answer);
     // Queues the reply of the next input box or picker (none = Cancel).
     TScriptedQuestions& Reply(std::optional<std::string> reply);
+    // Queues the files the next multi-file picker returns (none = Cancel).
+    TScriptedQuestions& ReplyFiles(std::vector<std::string> files);
 
     TAnswer Ask(const std::string& text, const std::string& caption, TButtons buttons, TIcon icon,
                 TAnswer safe, std::optional<TAnswer> defaultButton = std::nullopt) override;
@@ -48,6 +51,8 @@ public:
                                         const std::string& initial) override;
     std::optional<std::string> PickOpenFile(const std::string& caption, const std::string& filter,
                                             const std::string& folder) override;
+    std::vector<std::string> PickOpenFiles(const std::string& caption, const std::string& filter,
+                                           const std::string& folder) override;
     std::optional<std::string> PickSaveFile(const std::string& caption, const std::string& filter,
                                             const std::string& folder, const std::string& name) override;
     std::optional<std::string> PickFolder(const std::string& caption, const std::string& folder) override;
@@ -62,6 +67,7 @@ public:
 private:
     std::optional<std::string> NextReply(TAsked& asked);
     std::deque<TAnswer> answers_;
+    // A reply of the multi-file picker is its files joined by line breaks.
     std::deque<std::optional<std::string>> replies_;
     std::vector<TAsked> asked_;
 };

@@ -195,6 +195,16 @@ std::optional<std::string> TQtQuestions::PickOpenFile(const std::string& caption
                                                QtFilters(filter).join(QStringLiteral(";;"))));
 }
 
+std::vector<std::string> TQtQuestions::PickOpenFiles(const std::string& caption, const std::string& filter,
+                                                     const std::string& folder) {
+    std::vector<std::string> files;
+    for (const QString& path : QFileDialog::getOpenFileNames(parent_, Caption(caption), FromUtf8(folder),
+                                                            QtFilters(filter).join(QStringLiteral(";;")))) {
+        files.push_back(ToUtf8(path));
+    }
+    return files;
+}
+
 std::optional<std::string> TQtQuestions::PickSaveFile(const std::string& caption, const std::string& filter,
                                                       const std::string& folder, const std::string& name) {
     QString start = FromUtf8(folder);

@@ -25,6 +25,8 @@ public:
                                         const std::string& initial) override;
     std::optional<std::string> PickOpenFile(const std::string& caption, const std::string& filter,
                                             const std::string& folder) override;
+    std::vector<std::string> PickOpenFiles(const std::string& caption, const std::string& filter,
+                                           const std::string& folder) override;
     std::optional<std::string> PickSaveFile(const std::string& caption, const std::string& filter,
                                             const std::string& folder, const std::string& name) override;
     std::optional<std::string> PickFolder(const std::string& caption, const std::string& folder) override;

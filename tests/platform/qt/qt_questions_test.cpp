@@ -3,6 +3,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/qt/qt_questions.h"
+#include "support/temp_dir.h"
 
 using platform::TAnswer;
 using platform::TButtons;
@@ -161,5 +165,37 @@ TEST(QtQuestions, WindowsFiltersBecomeQtFilters) {
         QStringList expected;
         for (const QString& s : c.qt) expected << s;
         EXPECT_EQ(QtFilters(c.windows), expected) << c.windows;
+    }
+}
+
+// The multi-file picker opens in the folder given and answers every file
+// chosen, or nothing when cancelled.
+TEST(QtQuestions, MultiFilePickerStartsInTheFolderAndAnswersEveryFileChosen) {
+    testing_support::TempDir dir;
+    const std::string a = dir.write("a.txt", "a");
+    const std::string b = dir.write("日本語.txt", "b");
+    dir.write("c.txt", "c");
+    TQtQuestions q;
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel);
+        QString shownFolder;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shownFolder = dialog->directory().absolutePath();
+            EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+            if (cancel) {
+                dialog->reject();
+                return;
+            }
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromUtf8("\"a.txt\" \"日本語.txt\""));
+            static_cast<QDialog*>(dialog)->accept();  // the file dialog's own check runs
+        });
+        std::vector<std::string> files = q.PickOpenFiles("追加", "", dir.path());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(shownFolder, QDir(QString::fromStdString(dir.path())).absolutePath());
+        EXPECT_EQ(files, cancel ? std::vector<std::string>{} : (std::vector<std::string>{a, b}));
     }
 }

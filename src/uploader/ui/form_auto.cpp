@@ -19,6 +19,7 @@
 #include "uploader/ui/form_progress.h"
 #include "uploader/ui/trace_pane.h"
 #include "uploader/ui/uploader_context.h"
+#include "uploader/ui/window_position.h"
 #include "uploader/version.h"
 
 namespace uploader::ui {
@@ -69,6 +70,7 @@ TFormAuto::TFormAuto(TUploaderContext& context, QWidget* parent) : QDialog(paren
     timer_->setInterval(100);
     connect(timer_, &QTimer::timeout, this, [this] { Execute(); });
     resize(560, 420);
+    RestoreWindowFrame(*this, context_, "TFormAuto");
 }
 
 TFormAuto::~TFormAuto() {
@@ -85,6 +87,7 @@ void TFormAuto::showEvent(QShowEvent* event) {
 
 void TFormAuto::closeEvent(QCloseEvent* event) {
     if (!running_) {
+        SaveWindowFrame(*this, context_, "TFormAuto");
         closing_ = true;
         QDialog::closeEvent(event);  // which calls reject()
         closing_ = false;

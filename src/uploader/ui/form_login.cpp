@@ -377,7 +377,7 @@ void TFormLogin::AddAsciiExt() {
 }
 
 void TFormLogin::EditPermissions() {
-    TFormPerList dialog(permLines_, this);
+    TFormPerList dialog(permLines_, editLocal_->text().toStdString(), this);
     if (dialog.exec() == QDialog::Accepted) permLines_ = dialog.Lines();
 }
 

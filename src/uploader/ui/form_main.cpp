@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +17,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSplitter>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -37,7 +39,9 @@
 #include "uploader/ui/form_per.h"
 #include "uploader/ui/form_progress.h"
 #include "uploader/ui/trace_pane.h"
+#include "uploader/ui/form_version.h"
 #include "uploader/ui/uploader_context.h"
+#include "uploader/ui/window_position.h"
 #include "uploader/version.h"
 
 namespace uploader::ui {
@@ -65,6 +69,14 @@ TKind KindOfName(const std::string& name) {
         if (k.exts.contains(ext)) return k.kind;
     }
     return kOther;
+}
+
+// The row's icon: the style's folder, file and link pictures.
+QIcon KindIcon(const QWidget* list, bool isDir, bool isLink) {
+    const QStyle::StandardPixmap picture = isLink ? (isDir ? QStyle::SP_DirLinkIcon : QStyle::SP_FileLinkIcon)
+                                           : isDir ? QStyle::SP_DirIcon
+                                                   : QStyle::SP_FileIcon;
+    return list->style()->standardIcon(picture);
 }
 
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -282,6 +294,12 @@ void TFormMain::BuildMenus() {
     actAutoPerm_ = add(mode, "ﾊﾟｰﾐｯｼｮﾝ自動設定(&P)", [this] { autoPerm_ = actAutoPerm_->isChecked(); });
     for (QAction* a : {actAscii_, actBinary_, actAutoPerm_}) a->setCheckable(true);
     SetBinaryMode(true);
+
+    QMenu* help = menuBar()->addMenu(QString::fromUtf8("ﾍﾙﾌﾟ(&H)"));
+    add(help, "ﾊﾞｰｼﾞｮﾝ情報(&A)...", [this] {
+        TFormVersion version(this);
+        version.exec();
+    });
 }
 
 void TFormMain::BuildStatusBar() {
@@ -315,25 +333,9 @@ void TFormMain::LoadSettings() {
     SetLocalFolder(common::DirectoryExists(profile_.Local) ? profile_.Local : QDir::homePath().toStdString());
 }
 
-void TFormMain::RestorePosition() {
-    const common::TIniDocument doc = context_.Snapshot();
-    auto value = [&](const char* key, int fallback) {
-        return static_cast<int>(common::StrToIntDef(doc.Get(kCommonSection, std::string("TFormMain") + key, ""), fallback));
-    };
-    const QRect frame = geometry();
-    setGeometry(value("Left", frame.x()), value("Top", frame.y()), std::max(200, value("Width", frame.width())),
-                std::max(150, value("Height", frame.height())));
-}
+void TFormMain::RestorePosition() { RestoreWindowFrame(*this, context_, "TFormMain"); }
 
-void TFormMain::SavePosition() {
-    const QRect frame = geometry();
-    context_.Settings().Update([&](common::TIniDocument& doc) {
-        doc.Set(kCommonSection, "TFormMainLeft", std::to_string(frame.x()));
-        doc.Set(kCommonSection, "TFormMainTop", std::to_string(frame.y()));
-        doc.Set(kCommonSection, "TFormMainWidth", std::to_string(frame.width()));
-        doc.Set(kCommonSection, "TFormMainHeight", std::to_string(frame.height()));
-    });
-}
+void TFormMain::SavePosition() { SaveWindowFrame(*this, context_, "TFormMain"); }
 
 void TFormMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
@@ -433,6 +435,7 @@ void TFormMain::FillRemoteList(const TVtFileList& list) {
         const QString name = Q(common::SjisToUtf8(f.Name));
         const int kind = f.IsDir ? kFolder : f.IsLink ? kLink : KindOfName(Utf8(name));
         item->setText(0, name);
+        item->setIcon(0, KindIcon(remoteList_, f.IsDir, f.IsLink));
         item->setText(1, f.IsDir ? QString() : SizeText(f.Size));
         item->setText(2, Q(FormatDateTime(f.Time)));
         item->setText(3, Q(f.PermText()));
@@ -521,6 +524,7 @@ void TFormMain::ListLocal() {
         const int kind = isDir ? kFolder : KindOfName(name);
         auto* item = new TSortItem(localList_);
         item->setText(0, Q(name));
+        item->setIcon(0, KindIcon(localList_, isDir, entry.is_symlink(ec)));
         item->setText(1, isDir ? QString() : SizeText(size));
         item->setText(2, Q(FormatDateTime(time)));
         item->setData(0, kSortKeyRole, NameSortKey(kind, Q(name)));
@@ -834,7 +838,14 @@ void TFormMain::UploadDropped(const std::vector<std::string>& paths) {
     }
 }
 
-bool TFormMain::DownloadDir(const std::string& name, const std::string& localTarget) {
+// A listing does not tell where a link points: one that can be entered
+// leads to a directory. The current directory is entered again afterwards.
+bool TFormMain::IsDirLink(const std::string& dir, const std::string& name) {
+    if (!IsSafeListedName(name) || !ftp_.ChangeDir(JoinRemote(dir, name))) return false;
+    return ftp_.ChangeDir(dir);
+}
+
+bool TFormMain::DownloadDir(const std::string& name, const std::string& localTarget, int depth) {
     // A listed name is never a path: "../x" or "a/b" would write outside
     // the target folder.
     if (!IsSafeListedName(name)) return false;
@@ -845,7 +856,13 @@ bool TFormMain::DownloadDir(const std::string& name, const std::string& localTar
     if (!ftp_.CurrentDir(here) || !ftp_.ChangeDir(JoinRemote(here, name)) || !ftp_.List(here, list)) return false;
     for (const TVtFile& f : list) {
         if (f.IsDir) {
-            if (!DownloadDir(f.Name, folder)) return false;
+            if (!DownloadDir(f.Name, folder, depth)) return false;
+            continue;
+        }
+        // Links to directories are followed a few levels deep only, so that
+        // a link back to an ancestor cannot make the download endless.
+        if (f.IsLink && IsDirLink(here, f.Name)) {
+            if (depth < kLinkDepth && !DownloadDir(f.Name, folder, depth + 1)) return false;
             continue;
         }
         bool downloaded = false;
@@ -863,7 +880,8 @@ void TFormMain::DownloadSelected(const std::string& target) {
         for (const QTreeWidgetItem* item : Selected(remoteList_)) {
             std::string name = RemoteName(item);
             bool ok = false;
-            if (item->data(0, kIsDirRole).toBool()) {
+            if (item->data(0, kIsDirRole).toBool() ||
+                (item->data(0, kIsLinkRole).toBool() && IsDirLink(remoteDir_, name))) {
                 ok = DownloadDir(name, into);
             } else {
                 if (const size_t arrow = name.find("->"); arrow != std::string::npos) {

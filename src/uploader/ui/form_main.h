@@ -104,7 +104,9 @@ private:
     void OnTrace(const std::string& line);
     void Fail(const std::string& text);
     void RenewConnection();
-    bool DownloadDir(const std::string& name, const std::string& localTarget);
+    static constexpr int kLinkDepth = 4;
+    bool IsDirLink(const std::string& dir, const std::string& name);
+    bool DownloadDir(const std::string& name, const std::string& localTarget, int depth = 0);
     std::vector<QTreeWidgetItem*> Selected(QTreeWidget* list) const;
     std::string RemoteName(const QTreeWidgetItem* item) const;
     void RemoteDoubleClick(QTreeWidgetItem* item);

@@ -88,7 +88,8 @@ void TFormPer::UpdateCaption(int group) {
 
 // --- TFormPerFile -----------------------------------------------------------
 
-TFormPerFile::TFormPerFile(QWidget* parent) : QDialog(parent) {
+TFormPerFile::TFormPerFile(const std::string& localFolder, QWidget* parent)
+    : QDialog(parent), localFolder_(localFolder) {
     setObjectName("TFormPerFile");
     setWindowTitle(QString::fromUtf8("ﾊﾟｰﾐｯｼｮﾝ設定"));
     auto* grid = new QGridLayout(this);
@@ -105,14 +106,8 @@ TFormPerFile::TFormPerFile(QWidget* parent) : QDialog(parent) {
     grid->addWidget(editPerm_, 1, 1);
     grid->addWidget(btnPer, 1, 2);
     grid->addWidget(OkCancel(this, "ｷｬﾝｾﾙ"), 2, 0, 1, 4);
-    connect(btnFile, &QPushButton::clicked, this, [this] {
-        if (auto file = Questions().PickOpenFile("ﾌｧｲﾙ", "", QDir::currentPath().toStdString())) editPath_->setText(Q(*file));
-    });
-    connect(btnFolder, &QPushButton::clicked, this, [this] {
-        if (auto folder = Questions().PickFolder("ﾌｫﾙﾀﾞ", QDir::currentPath().toStdString())) {
-            editPath_->setText(Q(common::IncludeTrailingSlash(*folder)));
-        }
-    });
+    connect(btnFile, &QPushButton::clicked, this, [this] { PickFile(); });
+    connect(btnFolder, &QPushButton::clicked, this, [this] { PickFolder(); });
     connect(btnPer, &QPushButton::clicked, this, [this] {
         TFormPer per(this);
         const std::string digits = Permission();
@@ -127,6 +122,20 @@ TFormPerFile::TFormPerFile(QWidget* parent) : QDialog(parent) {
 void TFormPerFile::SetEntry(const std::string& path, const std::string& perm) {
     editPath_->setText(Q(path));
     editPerm_->setText(Q(perm));
+}
+
+std::string TFormPerFile::StartFolder() const {
+    return common::DirectoryExists(localFolder_) ? localFolder_ : QDir::currentPath().toStdString();
+}
+
+void TFormPerFile::PickFile() {
+    if (auto file = Questions().PickOpenFile("ﾌｧｲﾙ", "", StartFolder())) editPath_->setText(Q(*file));
+}
+
+void TFormPerFile::PickFolder() {
+    if (auto folder = Questions().PickFolder("ﾌｫﾙﾀﾞ", StartFolder())) {
+        editPath_->setText(Q(common::IncludeTrailingSlash(*folder)));
+    }
 }
 
 std::string TFormPerFile::Path() const { return Utf8(editPath_->text()); }
@@ -149,7 +158,8 @@ void TFormPerFile::accept() {
 
 // --- TFormPerList -----------------------------------------------------------
 
-TFormPerList::TFormPerList(const std::vector<std::string>& lines, QWidget* parent) : QDialog(parent) {
+TFormPerList::TFormPerList(const std::vector<std::string>& lines, const std::string& localFolder, QWidget* parent)
+    : QDialog(parent) {
     setObjectName("TFormPerList");
     setWindowTitle(QString::fromUtf8("ﾊﾟｰﾐｯｼｮﾝ設定"));
     auto* layout = new QVBoxLayout(this);
@@ -164,9 +174,9 @@ TFormPerList::TFormPerList(const std::vector<std::string>& lines, QWidget* paren
     row->addWidget(btnDel);
     layout->addLayout(row);
     layout->addWidget(OkCancel(this, "ｷｬﾝｾﾙ"));
-    editEntry = [this](const std::string& path, const std::string& perm)
+    editEntry = [this, localFolder](const std::string& path, const std::string& perm)
         -> std::optional<std::pair<std::string, std::string>> {
-        TFormPerFile dialog(this);
+        TFormPerFile dialog(localFolder, this);
         if (!path.empty()) dialog.SetEntry(path, perm);
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         return std::make_pair(dialog.Path(), dialog.Permission());
@@ -247,9 +257,8 @@ void TFormOut::AddTyped() {
 }
 
 void TFormOut::AddFiles() {
-    // The platform picker takes one file at a time.
-    if (auto file = Questions().PickOpenFile("ﾌｧｲﾙ追加", "", local_)) {
-        if (auto entry = ExcludeEntryFor(local_, *file, false)) Add(*entry);
+    for (const std::string& file : Questions().PickOpenFiles("ﾌｧｲﾙ追加", "", local_)) {
+        if (auto entry = ExcludeEntryFor(local_, file, false)) Add(*entry);
     }
 }
 

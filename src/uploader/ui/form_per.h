@@ -35,15 +35,21 @@ private:
 class TFormPerFile : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormPerFile(QWidget* parent = nullptr);
+    // The pickers start in `localFolder` (the profile's local folder, UTF-8)
+    // when it exists, otherwise in the program's current folder.
+    explicit TFormPerFile(const std::string& localFolder = {}, QWidget* parent = nullptr);
     void SetEntry(const std::string& path, const std::string& perm);  // UTF-8
     std::string Path() const;
     std::string Permission() const;
     QLineEdit* PathEdit() const { return editPath_; }
     QLineEdit* PermEdit() const { return editPerm_; }
     void accept() override;  // checks the entry first
+    void PickFile();
+    void PickFolder();
 
 private:
+    std::string StartFolder() const;
+    std::string localFolder_;
     QLineEdit* editPath_ = nullptr;
     QLineEdit* editPerm_ = nullptr;
 };
@@ -51,8 +57,9 @@ private:
 class TFormPerList : public QDialog {
     Q_OBJECT
 public:
-    // `lines` "path,digits", UTF-8.
-    explicit TFormPerList(const std::vector<std::string>& lines, QWidget* parent = nullptr);
+    // `lines` "path,digits", UTF-8; `localFolder` where the entry dialog's
+    // pickers start.
+    TFormPerList(const std::vector<std::string>& lines, const std::string& localFolder, QWidget* parent = nullptr);
     std::vector<std::string> Lines() const;
     QListWidget* List() const { return list_; }
     // Opens the entry dialog on a row (or a new one for -1) and takes its

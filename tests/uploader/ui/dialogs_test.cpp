@@ -2,6 +2,7 @@
 // transfer record viewer: what they show and what they write back.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -100,8 +101,39 @@ TEST_F(Dialogs, PermissionEntryNeedsAnExistingPathAndOctalDigits) {
     }
 }
 
+// Both pickers of the entry start in the profile's local folder; without
+// one on disk they start in the current folder.
+TEST_F(Dialogs, PermissionEntryPickersStartInTheLocalFolder) {
+    fs::create_directories(local.file("cgi-bin"));
+    const std::string cgi = local.write("cgi-bin/run.cgi", "x");
+    const struct {
+        std::string localFolder;
+        std::string start;
+    } cases[] = {
+        {local.path() + "/", local.path() + "/"},
+        {local.path() + "/missing/", QDir::currentPath().toStdString()},
+        {"", QDir::currentPath().toStdString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.localFolder);
+        questions.Clear();
+        TFormPerFile dialog(c.localFolder);
+        questions.Reply(cgi);
+        dialog.PickFile();
+        EXPECT_EQ(dialog.Path(), cgi);
+        questions.Reply(local.file("cgi-bin"));
+        dialog.PickFolder();
+        EXPECT_EQ(dialog.Path(), local.file("cgi-bin") + "/");  // a folder keeps its trailing slash
+        questions.Reply(std::nullopt);
+        dialog.PickFile();  // Cancel keeps the entry
+        EXPECT_EQ(dialog.Path(), local.file("cgi-bin") + "/");
+        ASSERT_EQ(questions.Asked().size(), 3u);
+        for (const auto& asked : questions.Asked()) EXPECT_EQ(asked.folder, c.start);
+    }
+}
+
 TEST_F(Dialogs, PermissionListAddsReplacesAndRemovesLines) {
-    TFormPerList list({"/s/a.cgi,755", "/s/b/,711"});
+    TFormPerList list({"/s/a.cgi,755", "/s/b/,711"}, local.path() + "/");
     std::pair<std::string, std::string> asked;
     list.editEntry = [&](const std::string& path, const std::string& perm) {
         asked = {path, perm};
@@ -128,9 +160,19 @@ TEST_F(Dialogs, ExclusionListAddsRelativePathsOnce) {
     out.AddFolder();
     questions.Reply(outside);  // outside the local folder: nothing
     out.AddFolder();
-    questions.Reply(local.write("stats/x.txt", "x"));
+    // Several files at once: inside the local folder by their relative path,
+    // outside it by their name alone; one already listed is not added again.
+    questions.ReplyFiles({local.write("stats/x.txt", "x"), data.path() + "/外.txt", local.write("counter.dat", "0")});
     out.AddFiles();
-    EXPECT_EQ(out.Stored(), "/cgi-bin/;counter.dat;/logs/;stats/old/;stats/x.txt");
+    questions.ReplyFiles({});  // Cancel
+    out.AddFiles();
+    EXPECT_EQ(out.Stored(), "/cgi-bin/;counter.dat;/logs/;stats/old/;stats/x.txt;外.txt");
+    const auto& asked = questions.Asked();
+    ASSERT_GE(asked.size(), 2u);
+    for (size_t i = asked.size() - 2; i < asked.size(); ++i) {
+        EXPECT_EQ(asked[i].kind, platform::TScriptedQuestions::TKind::PickOpenFiles);
+        EXPECT_EQ(asked[i].folder, local.path() + "/");  // starts in the local folder
+    }
 }
 
 // --- the profile dialog --------------------------------------------------------

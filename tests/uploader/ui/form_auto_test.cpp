@@ -2,14 +2,17 @@
 // FTP server: the site arrives, the run ends with Close enabled, Abort and
 // closing the window stop it safely, and dial-up failures end it properly.
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 
 #include "common/fileutil.h"
 #include "uploader/ui/form_auto.h"
 #include "uploader/ui/form_login.h"
 #include "uploader/ui/uploader_ui_fixture.h"
+#include "uploader/ui/window_position.h"
 
 namespace uploader::ui::testing {
 namespace {
@@ -130,6 +133,78 @@ TEST_F(SlowAutoWindow, ClosingDuringTheRunStopsItAndClosesAfterwards) {
     EXPECT_FALSE(window->Running());
     EXPECT_FALSE(window->Succeeded());
     EXPECT_TRUE(WaitUntil([&] { return !window->isVisible(); }));
+}
+
+TEST_F(SlowAutoWindow, EscapeNeitherStopsTheRunNorClosesTheWindow) {
+    Site(4);
+    const auto pressEscape = [](TFormAuto& w) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&w, &escape);
+    };
+    bool pressedWhileRunning = false;
+    auto window = Run([&](TFormAuto& w) {
+        if (pressedWhileRunning || !w.MemoLog()->toPlainText().contains(QString::fromUtf8("をｱｯﾌﾟﾛｰﾄﾞ"))) return;
+        pressedWhileRunning = true;
+        pressEscape(w);
+        EXPECT_TRUE(w.isVisible());
+    });
+    ASSERT_TRUE(pressedWhileRunning);
+    EXPECT_TRUE(window->Succeeded());  // the run went on to the end
+    for (int i = 2; i < 4; ++i) EXPECT_TRUE(Remote("f" + std::to_string(i) + ".bin"));
+    pressEscape(*window);
+    EXPECT_TRUE(window->isVisible());  // only "閉じる" ends it
+    window->CloseButton()->click();
+    EXPECT_FALSE(window->isVisible());
+}
+
+// --- where the window opens --------------------------------------------------
+
+TEST(WindowPlace, KeepsAReachableTitleBarAndMovesAnUnreachableOneOntoThePrimaryScreen) {
+    const QRect left(0, 0, 1920, 1080);
+    const QRect right(1920, 0, 1280, 1024);
+    const struct {
+        const char* name;
+        QRect frame;
+        bool kept;
+    } cases[] = {
+        {"inside the primary screen", {100, 100, 560, 420}, true},
+        {"on the second screen", {2000, 50, 560, 420}, true},
+        {"across both screens", {1700, 100, 560, 420}, true},
+        {"mostly off to the left, title bar still grabbable", {-480, 100, 560, 420}, true},
+        {"title bar above every screen", {100, -5, 560, 420}, false},
+        {"far to the right of every screen", {5000, 100, 560, 420}, false},
+        {"below every screen", {100, 1100, 560, 420}, false},
+        {"only a sliver of the title bar", {-550, 100, 560, 420}, false},
+        {"larger than the primary screen, off it", {-4000, -4000, 3000, 2000}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect placed = PlaceOnScreen(c.frame, {left, right}, left);
+        if (c.kept) {
+            EXPECT_EQ(placed, c.frame);
+        } else {
+            EXPECT_TRUE(left.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                                << placed.height();
+            EXPECT_GE(placed.top(), 24);  // its title bar too
+            EXPECT_EQ(placed.width(), std::min(c.frame.width(), left.width()));
+        }
+    }
+}
+
+TEST_F(UploaderWindowTest, AutomaticWindowOpensOnScreenWhereverItWasLastClosed) {
+    const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        context->batch = true;
+        TFormAuto window(*context);
+        window.setGeometry(primary.left() + 30, primary.top() + 40, 300, 200);
+        window.close();  // remembers its place
+    }
+    EXPECT_EQ(TFormAuto(*context).geometry(), QRect(primary.left() + 30, primary.top() + 40, 300, 200));
+    Common("TFormAutoLeft", "-9000");  // a screen that is gone
+    Common("TFormAutoTop", "-9000");
+    const QRect placed = TFormAuto(*context).geometry();
+    EXPECT_TRUE(primary.contains(placed.topLeft())) << placed.x() << "," << placed.y();
+    EXPECT_EQ(placed.size(), QSize(300, 200));
 }
 
 // --- dial-up ------------------------------------------------------------------

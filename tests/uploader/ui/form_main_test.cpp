@@ -4,6 +4,9 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QStyle>
+#include <QPushButton>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -16,6 +19,7 @@
 #include "uploader/loglist.h"
 #include "uploader/ui/file_list_view.h"
 #include "uploader/ui/form_main.h"
+#include "uploader/ui/form_version.h"
 #include "uploader/ui/uploader_ui_fixture.h"
 
 namespace uploader::ui::testing {
@@ -190,6 +194,27 @@ TEST_F(ManualWindow, DownloadsFilesAndWholeDirectories) {
     EXPECT_NE(std::find(names.begin(), names.end(), "docs"), names.end());
 }
 
+// A link is fetched as what it points to; a link back into its own folder
+// stops after a few levels instead of never ending.
+TEST_F(ManualWindow, DownloadsALinkToADirectoryAsADirectory) {
+    fs::create_directory_symlink("docs", remote.file("site"));
+    fs::create_symlink("old.txt", remote.file("old-link.txt"));
+    fs::create_directory_symlink(".", remote.file("docs/deep/self"));
+    auto window = Open();
+    ASSERT_TRUE(window->ListRemote());
+    window->SelectRemote({"site", "old-link.txt"});
+    window->DownloadSelected();
+    EXPECT_TRUE(questions.Texts().empty());
+    EXPECT_TRUE(fs::is_directory(local.file("site")));
+    EXPECT_EQ(testing_support::ReadAll(local.file("site/a.txt")), "a\n");
+    EXPECT_EQ(testing_support::ReadAll(local.file("site/deep/b.txt")), "b\n");
+    EXPECT_EQ(testing_support::ReadAll(local.file("old-link.txt")), "old\n");
+    EXPECT_TRUE(fs::exists(local.file("site/deep/self/b.txt")));
+    EXPECT_TRUE(fs::exists(local.file("site/deep/self/self/self/self/b.txt")));
+    EXPECT_FALSE(fs::exists(local.file("site/deep/self/self/self/self/self")));
+    EXPECT_EQ(window->RemoteDir(), "/");
+}
+
 // A server that lists directories named "../escape" and "a/b": downloading
 // them must never write outside the chosen folder.
 class HostileListingWindow : public ManualWindow {
@@ -347,6 +372,73 @@ TEST_F(ManualWindow, LocalDeleteAsksAndMovesToTheTrash) {
     EXPECT_FALSE(fs::exists(local.file("gone.txt")));
     EXPECT_TRUE(fs::exists(local.file("kept.txt")));
     EXPECT_EQ(Names(window->LocalList()), (std::vector<std::string>{"kept.txt"}));
+}
+
+// "ﾊﾞｰｼﾞｮﾝ情報" from the menu shows the product and version; its link opens
+// the web page only after the user agrees.
+TEST_F(ManualWindow, VersionWindowFromTheMenuOpensTheHomePageOnlyWhenAgreed) {
+    TFormMain window(*context);
+    QAction* item = nullptr;
+    for (QAction* menu : window.menuBar()->actions()) {
+        for (QAction* a : menu->menu()->actions()) {
+            if (a->text() == QString::fromUtf8("ﾊﾞｰｼﾞｮﾝ情報(&A)...")) item = a;
+        }
+    }
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isEnabled());
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* version = qobject_cast<TFormVersion*>(QApplication::activeModalWidget());
+        ASSERT_NE(version, nullptr);
+        shown = true;
+        EXPECT_EQ(version->Product()->text(), "Skyferry");
+        EXPECT_EQ(version->Version()->text(), "version3.05");
+        EXPECT_TRUE(version->Credits()->isReadOnly());
+        EXPECT_FALSE(version->Credits()->toPlainText().isEmpty());
+        questions.Answer(platform::TAnswer::Cancel);
+        version->HomePageLink()->click();
+        EXPECT_TRUE(shell.calls.empty());
+        questions.Answer(platform::TAnswer::Ok);
+        version->HomePageLink()->click();
+        ASSERT_EQ(shell.calls.size(), 1u);
+        EXPECT_EQ(shell.calls[0].what, "OpenUrl");
+        EXPECT_EQ(shell.calls[0].target.rfind("https://", 0), 0u);
+        version->accept();
+    });
+    item->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(Shown("Skyferryのﾎｰﾑﾍﾟｰｼﾞを開きます"));
+}
+
+// Both lists show what each row is: folder, file or link.
+TEST_F(ManualWindow, ListsShowFolderFileAndLinkIcons) {
+    local.write("page.html", "p");
+    fs::create_directories(local.file("img"));
+    fs::create_symlink("page.html", local.file("page-link.html"));
+    fs::create_symlink("old.txt", remote.file("old-link.txt"));
+    auto window = Open();
+    ASSERT_TRUE(window->ListRemote());
+    window->ListLocal();
+    const auto picture = [&](QStyle::StandardPixmap p) { return window->style()->standardIcon(p).pixmap(16).toImage(); };
+    const struct {
+        QTreeWidget* list;
+        const char* name;
+        QStyle::StandardPixmap icon;
+    } cases[] = {
+        {window->LocalList(), "img", QStyle::SP_DirIcon},
+        {window->LocalList(), "page.html", QStyle::SP_FileIcon},
+        {window->LocalList(), "page-link.html", QStyle::SP_FileLinkIcon},
+        {window->RemoteList(), "docs", QStyle::SP_DirIcon},
+        {window->RemoteList(), "old.txt", QStyle::SP_FileIcon},
+        {window->RemoteList(), "old-link.txt", QStyle::SP_FileLinkIcon},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto found = c.list->findItems(QString::fromUtf8(c.name), Qt::MatchExactly, 0);
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_FALSE(found[0]->icon(0).isNull());
+        EXPECT_EQ(found[0]->icon(0).pixmap(16).toImage(), picture(c.icon));
+    }
 }
 
 }  // namespace

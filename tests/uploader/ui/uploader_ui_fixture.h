@@ -20,6 +20,7 @@
 #include "platform/dialup.h"
 #include "platform/doubles/scripted_questions.h"
 #include "platform/services.h"
+#include "platform/shell.h"
 #include "platform/sound.h"
 #include "support/temp_dir.h"
 #include "uploader/ftp_server.h"
@@ -69,7 +70,7 @@ class UploaderWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Application();
-        previous_ = platform::InstallServices({.questions = &questions, .sound = &sound, .dialup = &dialup});
+        previous_ = platform::InstallServices({.questions = &questions, .shell = &shell, .sound = &sound, .dialup = &dialup});
         server = std::make_unique<testing_support::FtpServer>(remote.path(), Faults());
         context = std::make_unique<TUploaderContext>(data.path() + "/");
         context->profile = "Home";
@@ -105,6 +106,7 @@ protected:
     testing_support::TempDir remote;
     testing_support::TempDir data;
     platform::TScriptedQuestions questions;
+    platform::TRecordingShell shell;
     platform::TSilentSound sound;
     TDialupDouble dialup;
     std::unique_ptr<testing_support::FtpServer> server;

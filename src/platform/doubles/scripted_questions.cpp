@@ -73,27 +73,31 @@ std::optional<std::string> TScriptedQuestions::InputBox(const std::string& capti
     return NextReply(asked);
 }
 
-std::optional<std::string> TScriptedQuestions::PickOpenFile(const std::string& caption, const std::string& filter,
-                                                            const std::string& folder) {
-    TAsked asked;
-    asked.kind = TKind::PickOpenFile;
+namespace {
+
+TScriptedQuestions::TAsked OpenPicker(TScriptedQuestions::TKind kind, const std::string& caption,
+                                      const std::string& filter, const std::string& folder) {
+    TScriptedQuestions::TAsked asked;
+    asked.kind = kind;
     asked.caption = caption;
     asked.filter = filter;
     asked.folder = folder;
     asked.buttons = TButtons::OkCancel;
     asked.safe = TAnswer::Cancel;
+    return asked;
+}
+
+}  // namespace
+
+std::optional<std::string> TScriptedQuestions::PickOpenFile(const std::string& caption, const std::string& filter,
+                                                            const std::string& folder) {
+    TAsked asked = OpenPicker(TKind::PickOpenFile, caption, filter, folder);
     return NextReply(asked);
 }
 
 std::vector<std::string> TScriptedQuestions::PickOpenFiles(const std::string& caption, const std::string& filter,
                                                            const std::string& folder) {
-    TAsked asked;
-    asked.kind = TKind::PickOpenFiles;
-    asked.caption = caption;
-    asked.filter = filter;
-    asked.folder = folder;
-    asked.buttons = TButtons::OkCancel;
-    asked.safe = TAnswer::Cancel;
+    TAsked asked = OpenPicker(TKind::PickOpenFiles, caption, filter, folder);
     const std::optional<std::string> reply = NextReply(asked);
     if (!reply) return {};
     std::vector<std::string> files;

@@ -9,6 +9,7 @@ SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 's
 
 LAYERS = """\
 qt: */ui platform/qt
+windows: apps/editor
 
 [editor]
 common
@@ -19,6 +20,7 @@ view
 html tools
 project/ui
 view/ui
+apps/editor
 
 [uploader]
 common
@@ -42,6 +44,7 @@ CLEAN = {
     'view/ui/widget.cpp': '#include "project/ui/list.h"\n',
     'uploader/ftp.cpp': '#include "platform/canvas.h"\n',
     'uploader/ui/main.cpp': '#include <QtWidgets/QDialog>\n#include "uploader/ftp.h"\n',
+    'apps/editor/main.cpp': '#include "view/ui/widget.h"\n',
 }
 
 
@@ -81,6 +84,9 @@ class CheckLayersTest(unittest.TestCase):
              'src/view/layout.cpp:2: view may not include Qt (<QString>)'),
             ('Qt through a Qt folder', 'project/items.cpp', '#include "platform/qt/painter.h"\n',
              'src/project/items.cpp:1: project may not include Qt (through "platform/qt/painter.h")'),
+            ('Qt in a program that starts windows', 'apps/editor/main.cpp',
+             '#include "view/ui/widget.h"\n#include <QApplication>\n',
+             'src/apps/editor/main.cpp:2: apps/editor may not include Qt (<QApplication>)'),
             ('uploader includes the editor', 'uploader/ftp.cpp', '#include "project/items.h"\n',
              'src/uploader/ftp.cpp:1: uploader may not include project: they belong to different programs'),
             ('editor includes the uploader', 'view/ui/widget.cpp', '#include "uploader/ftp.h"\n',

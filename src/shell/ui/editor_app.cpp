@@ -1,15 +1,21 @@
 #include "shell/ui/editor_app.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QSessionManager>
 #include <QTimer>
 #include <ctime>
 
 #include "commands/command_layer.h"
 #include "html/html_fragments.h"
+#include "html/ui/page_preview.h"
 #include "platform/folders.h"
+#include "platform/qt/qt_clipboard.h"
+#include "platform/qt/qt_questions.h"
+#include "platform/qt/qt_shell.h"
 #include "platform/qt/qt_text.h"
 #include "platform/registry.h"
+#include "platform/services.h"
 #include "project/project.h"
 #include "project/ui/form_list.h"
 #include "records/cbrd_list.h"
@@ -215,6 +221,26 @@ int RunEditor(const QStringList& args) {
     const int code = QApplication::exec();
     app.Finish();
     return code;
+}
+
+int RunEditorProgram(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(
+        QString::fromUtf8(kProgramTitle.data(), static_cast<qsizetype>(kProgramTitle.size())));
+
+    platform::qt::TQtQuestions questions;
+    platform::qt::TQtClipboard clipboard(QApplication::clipboard());
+    platform::qt::TQtShell shell;
+    platform::InstallServices({.questions = &questions, .clipboard = &clipboard, .shell = &shell});
+
+    // A browser that cannot start ends the process it runs in: it is tried
+    // in a copy of this program first, so that the editor stays.
+    html::ui::TPagePreview::SetBrowserCheck(
+        html::ui::TPagePreview::CheckInChildProcess(QApplication::applicationFilePath().toStdString()));
+
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    return RunEditor(args);
 }
 
 }  // namespace shell::ui

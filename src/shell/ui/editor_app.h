@@ -85,4 +85,8 @@ private:
 // Everything main() does once QApplication exists; answers the exit code.
 int RunEditor(const QStringList& args);
 
+// The whole program after the single-instance check: makes the
+// application and the services of the platform, then runs the editor.
+int RunEditorProgram(int argc, char** argv);
+
 }  // namespace shell::ui

@@ -9,13 +9,19 @@
 #include "common/convert.h"
 #include "common/fileutil.h"
 #include "common/paths.h"
+#include "platform/dialup.h"
 #include "platform/folders.h"
+#include "platform/qt/qt_questions.h"
+#include "platform/qt/qt_shell.h"
+#include "platform/qt/qt_sound.h"
 #include "platform/services.h"
+#include "uploader/batch_run.h"
 #include "uploader/profile.h"
 #include "uploader/ui/form_auto.h"
 #include "uploader/ui/form_login.h"
 #include "uploader/ui/form_main.h"
 #include "uploader/ui/uploader_context.h"
+#include "uploader/version.h"
 
 namespace uploader::ui {
 
@@ -89,6 +95,22 @@ int RunUploader(const QStringList& args, bool batch) {
         return 2;
     }
     return RunProfileDialog(context);
+}
+
+int RunUploaderWindows(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(kProgramName));
+
+    // In batch mode the start-up replaces these questions with safe answers.
+    platform::qt::TQtQuestions questions;
+    platform::qt::TQtShell shell;
+    platform::qt::TQtSound sound;
+    platform::TNullDialup dialup;
+    platform::InstallServices({.questions = &questions, .shell = &shell, .sound = &sound, .dialup = &dialup});
+
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    return RunUploader(args, BatchRequested());
 }
 
 }  // namespace uploader::ui

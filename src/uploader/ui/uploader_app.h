@@ -14,4 +14,8 @@ namespace uploader::ui {
 // automatic run then exits 0 only when it completed.
 int RunUploader(const QStringList& args, bool batch);
 
+// The whole windows' program: makes the application and the services of
+// the platform, then runs the uploader on the command line.
+int RunUploaderWindows(int argc, char** argv);
+
 }  // namespace uploader::ui

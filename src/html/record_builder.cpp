@@ -124,7 +124,7 @@ public:
     void ReserveRecords(int start) {
         size_t textBytes = 0;
         for (int i = start < 0 ? 0 : start; i < tags_.Count(); ++i)
-            if (tags_.Items(i)->Code() == tcText) textBytes += tags_.Items(i)->Text.size();
+            if (tags_.Items(i)->Code() == tcText) textBytes += tags_.Items(i)->Text().size();
         const size_t estimate = textBytes + static_cast<size_t>(tags_.Count()) + 1;
         records_.Reserve(static_cast<int32_t>(std::min<size_t>(estimate, INT32_MAX)));
     }
@@ -346,10 +346,10 @@ private:
             switch (tag.Code()) {
                 case tcHeadEnd: case tcBody: case tcFrameset: return;
                 case tcText:
-                    if (inTitle) head_->Title += tag.Text;
+                    if (inTitle) head_->Title += tag.Text();
                     // The blanks between head tags are layout, not text: kept,
                     // each would come back as a line of its own.
-                    else if (tag.Text.find_first_not_of(' ') != std::string::npos) AppendHeadExtra(tag.Text);
+                    else if (tag.Text().find_first_not_of(' ') != std::string::npos) AppendHeadExtra(std::string(tag.Text()));
                     break;
                 case tcUnknown: AppendHeadExtra(tag.RebuildText()); break;
                 case tcTitle: inTitle = true; break;
@@ -579,7 +579,7 @@ private:
             return;
         }
         switch (code) {
-            case tcText: AddChars(tag.Text); break;
+            case tcText: AddChars(tag.Text()); break;
             case tcUnknown: AddRawTag(tag.RebuildText()); break;
             case tcBgSound: ReadBgSound(tag); break;
             case tcP: case tcH1: case tcH2: case tcH3: case tcH4: case tcH5: case tcH6:
@@ -928,12 +928,12 @@ private:
     }
 
     static bool IsBlankOrComment(const TTag& tag) {
-        if (tag.Code() == tcText) return tag.Text.find_first_not_of(' ') == std::string::npos;
-        return tag.IsRawBlock() && tag.Text.rfind("<!--", 0) == 0;
+        if (tag.Code() == tcText) return tag.Text().find_first_not_of(' ') == std::string::npos;
+        return tag.IsRawBlock() && tag.Text().rfind("<!--", 0) == 0;
     }
 
     static bool IsNamed(const TTag& tag, std::string_view name) {
-        return tag.Code() == tcUnknown && SameAscii(tag.Text, name);
+        return tag.Code() == tcUnknown && SameAscii(tag.Text(), name);
     }
 
     void TableRow(const TTag& tag) {

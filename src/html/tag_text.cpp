@@ -320,6 +320,22 @@ TTextEnd TextEndOf(std::string_view text) {
     return leads % 2 == 1 ? TTextEnd::Wide : TTextEnd::Single;
 }
 
+// Room for the tokens of these lines at once: their bytes with a little
+// over for what reading adds ("&lt;", spaces), and two tokens per "<" (a
+// tag and the text after it). Room not filled is never touched.
+void ReserveTokens(const std::vector<std::string>& lines, TTokens& tokens) {
+    size_t bytes = 0, opens = 0;
+    for (const std::string& line : lines) {
+        bytes += line.size() + 2;
+        for (const char* p = line.data(), *end = p + line.size();
+             (p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)))); ++p) {
+            ++opens;
+        }
+    }
+    tokens.bytes.reserve(bytes + bytes / 8 + 64);
+    tokens.spans.reserve(2 * opens + lines.size() + 1);
+}
+
 }  // namespace
 
 // The lines are read as one text joined by CR, a line at a time: no marker
@@ -328,7 +344,7 @@ TTextEnd TextEndOf(std::string_view text) {
 // A tag starts at "<" followed by a letter, "/", "!" or "?" and ends at
 // the first ">" outside a quoted attribute value; any other "<" is text
 // and goes on as "&lt;", so that the token is never read as a tag.
-std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
+TTokens Tokenize(const std::vector<std::string>& lines) {
     struct TMarker {
         std::string_view text;
         bool opens;
@@ -336,8 +352,14 @@ std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
     static constexpr TMarker kRawMarkers[] = {{"<!--", true},       {"<SCRIPT", true},  {"<STYLE", true},
                                               {"-->", false},       {"</SCRIPT>", false}, {"</STYLE>", false}};
 
-    std::vector<std::string> tokens;
-    std::string cur;
+    // The token being read is the end of the buffer, from `curAt` on.
+    TTokens out;
+    std::string& cur = out.bytes;
+    std::vector<TTokenSpan>& tokens = out.spans;
+    ReserveTokens(lines, out);
+    size_t curAt = 0;
+    auto curEmpty = [&] { return cur.size() == curAt; };
+    auto curText = [&] { return std::string_view(cur).substr(curAt); };
     bool inTag = false;
     char quote = 0;            // the quote of the attribute value being read
     bool valueNext = false;    // "=" seen: a quote now opens a value
@@ -349,36 +371,40 @@ std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
     bool breakSpace = false;             // cur ends with a space a line break made
     size_t breakSpaceToken = SIZE_MAX;   // the emitted text token that does
     auto emit = [&] {
-        if (cur.empty()) return;
-        const bool text = cur.front() != '<';
+        if (curEmpty()) return;
+        const bool text = cur[curAt] != '<';
         if (text) {
-            lastText = TextEndOf(cur);
+            lastText = TextEndOf(curText());
             breakSpaceToken = breakSpace ? tokens.size() : SIZE_MAX;
         }
-        tokens.push_back(std::move(cur));
-        cur.clear();
+        tokens.push_back({static_cast<uint32_t>(curAt), static_cast<uint32_t>(cur.size() - curAt)});
+        curAt = cur.size();
         breakSpace = false;
     };
+    auto emitBreak = [&] {  // a line end in PRE
+        cur += "<BR>";
+        emit();
+    };
     auto dropBreakBefore = [&] {
-        if (tokens.size() >= 2 && StartsWithNoCase(tokens[tokens.size() - 2], "<BR>") &&
-            tokens[tokens.size() - 2].size() == 4) {
+        if (tokens.size() >= 2 && tokens[tokens.size() - 2].size == 4 &&
+            StartsWithNoCase(out[tokens.size() - 2], "<BR>")) {
             tokens.erase(tokens.end() - 2);
         }
     };
     auto separate = [&] {  // CR or tab inside a tag
-        if (!cur.empty() && cur.back() != '=' && cur.back() != ' ') cur += ' ';
+        if (!curEmpty() && cur.back() != '=' && cur.back() != ' ') cur += ' ';
     };
     // A tag other than an inline one ends the running text: a space a line
     // break left just before it goes.
     auto endText = [&] {
-        const TInline kind = InlineKind(tokens.back());
+        const TInline kind = InlineKind(out[tokens.size() - 1]);
         lastTagModelled = kind == TInline::Modelled;
         if (kind != TInline::No) return;
         lastText = TTextEnd::None;
         if (tokens.size() >= 2 && breakSpaceToken == tokens.size() - 2) {
-            std::string& text = tokens[breakSpaceToken];
-            text.pop_back();
-            if (text.empty()) tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(breakSpaceToken));
+            // The space stays in the buffer, outside the token.
+            if (--tokens[breakSpaceToken].size == 0)
+                tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(breakSpaceToken));
         }
         breakSpaceToken = SIZE_MAX;
     };
@@ -393,12 +419,12 @@ std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
             separate();
         } else if (inPre || inTextarea) {
             emit();
-            if (inPre) tokens.emplace_back("<BR>");
+            if (inPre) emitBreak();
         } else {
             // Between words of single-byte text a line break is a space;
             // between Japanese characters it joins the lines.
-            if (!cur.empty()) {
-                if (TextEndOf(cur) == TTextEnd::Single) {
+            if (!curEmpty()) {
+                if (TextEndOf(curText()) == TTextEnd::Single) {
                     cur += ' ';
                     breakSpace = true;
                 }
@@ -412,7 +438,7 @@ std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
     auto settleBreak = [&](bool tagFollows) {
         pendingBreak = false;
         if (tagFollows && !lastTagModelled) return;
-        if (!cur.empty() && cur.back() == ' ') return;  // the next line began with its own
+        if (!curEmpty() && cur.back() == ' ') return;  // the next line began with its own
         cur += ' ';
         breakSpace = true;
     };
@@ -427,9 +453,16 @@ std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
                 // A quoted value runs to its closing quote, ">" and "<" included.
                 const void* close = std::memchr(text.data() + i, quote, n - i);
                 const size_t end = close ? static_cast<size_t>(static_cast<const char*>(close) - text.data()) + 1 : n;
-                for (size_t k = i; k < end; ++k) {
-                    if (text[k] == '\t') separate();
-                    else cur += text[k];
+                for (size_t k = i; k < end;) {
+                    if (text[k] == '\t') {
+                        separate();
+                        ++k;
+                        continue;
+                    }
+                    size_t run = k + 1;
+                    while (run < end && text[run] != '\t') ++run;
+                    cur.append(text, k, run - k);
+                    k = run;
                 }
                 if (close) quote = 0;
                 i = end;
@@ -464,19 +497,19 @@ std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
                 }
             }
             if (rawDepth > 0) {
-                cur += c;
-                if (c == '\r') cur += '\n';
-                ++i;
+                if (c == '\r') {
+                    cur += "\r\n";
+                    ++i;
+                    continue;
+                }
+                // Up to the next byte that may end or nest the block.
+                size_t end = i + 1;
+                while (end < n && text[end] != '<' && text[end] != '-' && text[end] != '\r') ++end;
+                cur.append(text, i, end - i);
+                i = end;
                 continue;
             }
             if (!IsSpecial(c) && !(inTag && (c == '"' || c == '\'' || c == '='))) {
-                // A text token starts: room up to the next tag at once, rather
-                // than regrowing a long paragraph a piece at a time.
-                if (cur.empty()) {
-                    const void* tag = std::memchr(text.data() + i, '<', n - i);
-                    cur.reserve((tag ? static_cast<const char*>(tag) - text.data() : static_cast<std::ptrdiff_t>(n)) -
-                                static_cast<std::ptrdiff_t>(i));
-                }
                 // A run of plain characters goes in at once.
                 size_t end = i + 1;
                 while (end < n && !IsSpecial(text[end]) && !(inTag && (text[end] == '"' || text[end] == '\'' ||
@@ -526,7 +559,7 @@ std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
                     cur += '>';
                     emit();
                     endText();
-                    const std::string& tag = tokens.back();
+                    const std::string_view tag = out[tokens.size() - 1];
                     if (!inTextarea && StartsWithNoCase(tag, "<PRE")) {
                         if (i < n && text[i] == '\r') ++i;
                         else skipBreak = i == n;
@@ -549,11 +582,11 @@ std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
                         separate();
                     } else if (inPre || inTextarea) {
                         emit();
-                        if (inPre) tokens.emplace_back("<BR>");
+                        if (inPre) emitBreak();
                     }
                     break;
                 case ' ':
-                    if (inPre || inTextarea || cur.empty() || cur.back() != ' ') cur += ' ';
+                    if (inPre || inTextarea || curEmpty() || cur.back() != ' ') cur += ' ';
                     break;
                 case '\t':
                     if (inTag) separate();
@@ -566,22 +599,46 @@ std::vector<std::string> Tokenize(const std::vector<std::string>& lines) {
         }
     }
     emit();
-    return tokens;
+    return out;
 }
 
-void RegroupTableSections(std::vector<std::string>& tokens) {
-    auto isSection = [](const std::string& t) {
-        return StartsWithNoCase(t, "<THEAD") || StartsWithNoCase(t, "<TBODY") || StartsWithNoCase(t, "<TFOOT");
-    };
-    bool anySection = false;
-    for (const std::string& t : tokens) {
-        if (t.size() > 5 && t[0] == '<' && isSection(t)) {
-            anySection = true;
-            break;
+namespace {
+
+// 0 THEAD, 1 TBODY, 2 TFOOT; -1 any other token.
+int SectionOf(std::string_view token) {
+    if (token.size() <= 5 || token[0] != '<') return -1;
+    if (StartsWithNoCase(token, "<THEAD")) return 0;
+    if (StartsWithNoCase(token, "<TBODY")) return 1;
+    if (StartsWithNoCase(token, "<TFOOT")) return 2;
+    return -1;
+}
+
+// Whether some table has a section after one that goes after it (a TFOOT
+// before a TBODY, a THEAD after either). Without one every table keeps
+// its order, as nearly every page does.
+bool SectionsOutOfOrder(const TTokens& tokens) {
+    std::vector<int> open;  // the section each open table is in
+    for (size_t k = 0; k < tokens.Count(); ++k) {
+        const std::string_view t = tokens[k];
+        if (t.size() < 6 || t[0] != '<') continue;
+        if (!open.empty() && StartsWithNoCase(t, "</TABLE")) {
+            open.pop_back();
+            continue;
         }
+        const int section = SectionOf(t);
+        if (section >= 0 && !open.empty()) {
+            if (section < open.back()) return true;
+            open.back() = section;
+        }
+        if (StartsWithNoCase(t, "<TABLE")) open.push_back(0);
     }
-    // Without sections every table keeps its order.
-    if (!anySection) return;
+    return false;
+}
+
+}  // namespace
+
+void RegroupTableSections(TTokens& tokens) {
+    if (!SectionsOutOfOrder(tokens)) return;
 
     // One pass with a stack of open tables. A table's tokens collect in the
     // groups of its sections (head, body, foot); a nested table is one piece
@@ -605,9 +662,9 @@ void RegroupTableSections(std::vector<std::string>& tokens) {
         TPiece& into = sink();
         into.splice(into.end(), joined);
     };
-    const size_t count = tokens.size();
+    const size_t count = tokens.Count();
     for (size_t k = 0; k < count; ++k) {
-        const std::string& t = tokens[k];
+        const std::string_view t = tokens[k];
         const bool last = k + 1 == count;
         if (StartsWithNoCase(t, "</TABLE") && !open.empty()) {
             closeTable(k);
@@ -618,21 +675,19 @@ void RegroupTableSections(std::vector<std::string>& tokens) {
             output.push_back(k);
             break;
         }
-        if (!open.empty() && t.size() > 5 && t[0] == '<') {
-            int& group = open.back().group;
-            if (StartsWithNoCase(t, "<THEAD")) group = 0;
-            else if (StartsWithNoCase(t, "<TBODY")) group = 1;
-            else if (StartsWithNoCase(t, "<TFOOT")) group = 2;
+        if (!open.empty()) {
+            const int section = SectionOf(t);
+            if (section >= 0) open.back().group = section;
         }
         sink().push_back(k);
         if (StartsWithNoCase(t, "<TABLE")) open.emplace_back();
     }
     while (!open.empty()) closeTable(std::nullopt);
 
-    std::vector<std::string> reordered;
+    std::vector<TTokenSpan> reordered;
     reordered.reserve(count);
-    for (size_t index : output) reordered.push_back(std::move(tokens[index]));
-    tokens = std::move(reordered);
+    for (size_t index : output) reordered.push_back(tokens.spans[index]);
+    tokens.spans = std::move(reordered);
 }
 
 }  // namespace html

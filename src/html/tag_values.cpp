@@ -144,7 +144,7 @@ int AlignCode(std::string_view value) {
 void ReadAlign(const TTag& tag, std::string_view attr, uint32_t allowed, uint8_t& target) {
     int index = tag.IndexOfAttr(attr);
     if (index < 0) return;
-    int code = AlignCode(tag.Attrs()[static_cast<size_t>(index)].Value);
+    int code = AlignCode(tag.Attr(index).Value);
     if (code > 0 && (allowed & (1u << code))) target = static_cast<uint8_t>(code);
 }
 
@@ -208,7 +208,7 @@ int FontSizeCode(std::string_view value) {
 
 uint8_t BreakClearCode(const TTag& tag) {
     if (tag.AttrCount() == 0) return 2;
-    const TTagAttr& first = tag.Attrs().front();
+    const TTagAttr first = tag.Attr(0);
     if (!SameAscii(first.Name, "CLEAR")) return 2;
     if (SameAscii(first.Value, "LEFT")) return 3;
     if (SameAscii(first.Value, "RIGHT")) return 4;

@@ -51,8 +51,8 @@ public:
         if (pos_ >= text_.size()) return false;
         size_t start = pos_;
         while (pos_ < text_.size() && text_[pos_] != ' ' && text_[pos_] != '=') ++pos_;
-        word.Name.assign(text_.substr(start, pos_ - start));
-        word.Value.clear();
+        word.Name = text_.substr(start, pos_ - start);
+        word.Value = text_.substr(pos_, 0);
         word.HasValue = false;
         if (pos_ >= text_.size()) return true;
         if (text_[pos_] == ' ') {
@@ -70,7 +70,7 @@ public:
         if (quote == '"' || quote == '\'') {
             size_t close = text_.find(quote, pos_ + 1);
             if (close != std::string_view::npos) {
-                word.Value.assign(text_.substr(pos_ + 1, close - pos_ - 1));
+                word.Value = text_.substr(pos_ + 1, close - pos_ - 1);
                 pos_ = close + 1;
                 if (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
                 return true;
@@ -79,7 +79,7 @@ public:
         }
         size_t end = text_.find(' ', pos_);
         if (end == std::string_view::npos) end = text_.size();
-        word.Value.assign(text_.substr(pos_, end - pos_));
+        word.Value = text_.substr(pos_, end - pos_);
         pos_ = end < text_.size() ? end + 1 : end;
         return true;
     }
@@ -93,60 +93,110 @@ private:
 
 // ---- TTag ----
 
-int TTag::CodePage() const { return Owner && Owner->CodePage != 0 ? Owner->CodePage : common::kDefaultCodePage; }
-
-void TTag::Parse(std::string_view raw) {
-    attrs_.clear();
-    rawBlock_ = false;
-    if (raw.size() >= 2 && raw.front() == '<' && raw.back() == '>') {
-        if (StartsWith(raw, "<!--") || StartsWith(raw, "<SCRIPT") || StartsWith(raw, "<STYLE")) {
-            rawBlock_ = true;
-            Text.assign(raw);
-        } else {
-            TWordCutter cutter(raw.substr(1, raw.size() - 2));
-            TTagAttr word;
-            std::string name;
-            if (cutter.Next(word)) name = word.Name;
-            Text.reserve(name.size() + 2);
-            Text = "<";
-            Text += name;
-            Text += '>';
-            while (cutter.Next(word)) {
-                if (!word.Name.empty() || word.HasValue) attrs_.push_back(std::move(word));
-            }
-        }
-    } else {
-        Text.assign(raw);
-    }
-    code_ = TagCodeOf(Text);
+TTag& TTag::operator=(TTag&& other) noexcept {
+    if (this == &other) return *this;
+    ReleaseStore();
+    store_ = other.store_;
+    textAt_ = other.textAt_;
+    textSize_ = other.textSize_;
+    attrFirst_ = other.attrFirst_;
+    attrCount_ = other.attrCount_;
+    code_ = other.code_;
+    rawBlock_ = other.rawBlock_;
+    ownsStore_ = other.ownsStore_;
+    other.store_ = nullptr;
+    other.ownsStore_ = false;
+    return *this;
 }
 
-void TTag::ParseOwned(std::string&& raw) {
-    if (!raw.empty() && raw.front() == '<') {
-        Parse(std::string_view(raw));
+TTag::~TTag() { ReleaseStore(); }
+
+void TTag::ReleaseStore() {
+    if (ownsStore_) delete store_;
+    store_ = nullptr;
+    ownsStore_ = false;
+}
+
+void TTag::Parse(std::string_view raw) {
+    ReleaseStore();
+    auto* own = new TTagStore;
+    own->bytes.assign(raw);
+    ownsStore_ = true;
+    ParseStored(*own, 0, static_cast<uint32_t>(raw.size()));
+}
+
+// A tag "<NAME attributes>" becomes "<NAME>" by writing "<" just before the
+// name (over the "<" itself or a space before the name) and ">" just after
+// it (over the space, "=" or ">" that ends it); what the attributes are
+// read from lies after that:
+//   <A  HREF="x">  ->  < <A>HREF="x">  with Text "<A>"
+void TTag::ParseStored(TTagStore& store, uint32_t at, uint32_t size) {
+    store_ = &store;
+    attrFirst_ = static_cast<uint32_t>(store.attrs.size());
+    attrCount_ = 0;
+    rawBlock_ = false;
+    textAt_ = at;
+    textSize_ = size;
+    const std::string_view raw = std::string_view(store.bytes).substr(at, size);
+    if (raw.empty() || raw.front() != '<') {
+        code_ = tcText;
         return;
     }
-    attrs_.clear();
-    rawBlock_ = false;
-    Text = std::move(raw);
-    code_ = tcText;
+    if (raw.size() >= 2 && raw.back() == '>') {
+        if (StartsWith(raw, "<!--") || StartsWith(raw, "<SCRIPT") || StartsWith(raw, "<STYLE")) {
+            rawBlock_ = true;
+        } else {
+            const char* base = store.bytes.data();
+            auto offset = [&](std::string_view part) { return static_cast<uint32_t>(part.data() - base); };
+            TWordCutter cutter(raw.substr(1, raw.size() - 2));
+            TTagAttr word;
+            uint32_t nameAt = at + 1, nameSize = 0;
+            if (cutter.Next(word)) {
+                nameAt = offset(word.Name);
+                nameSize = static_cast<uint32_t>(word.Name.size());
+            }
+            while (cutter.Next(word)) {
+                if (word.Name.empty() && !word.HasValue) continue;
+                TTagStore::TAttrSpan span;
+                span.nameSize = static_cast<uint32_t>(word.Name.size());
+                span.name = span.nameSize ? offset(word.Name) : 0;
+                span.valueSize = static_cast<uint32_t>(word.Value.size());
+                span.value = span.valueSize ? offset(word.Value) : 0;
+                span.hasValue = word.HasValue;
+                store.attrs.push_back(span);
+                ++attrCount_;
+            }
+            store.bytes[nameAt - 1] = '<';
+            store.bytes[nameAt + nameSize] = '>';
+            textAt_ = nameAt - 1;
+            textSize_ = nameSize + 2;
+        }
+    }
+    code_ = static_cast<uint8_t>(TagCodeOf(Text()));
+}
+
+TTagAttr TTag::Attr(int index) const {
+    const TTagStore::TAttrSpan& a = store_->attrs[attrFirst_ + static_cast<uint32_t>(index)];
+    const std::string_view bytes = store_->bytes;
+    return {bytes.substr(a.name, a.nameSize), bytes.substr(a.value, a.valueSize), a.hasValue};
 }
 
 std::pair<std::string, std::string> TTag::AttrPair(int index) const {
     if (index < 0 || index >= AttrCount()) return {};
-    const TTagAttr& a = attrs_[static_cast<size_t>(index)];
-    return {a.Name, a.Value};
+    const TTagAttr a = Attr(index);
+    return {std::string(a.Name), std::string(a.Value)};
 }
 
 int TTag::IndexOfAttr(std::string_view name) const {
-    for (size_t i = 0; i < attrs_.size(); ++i) {
-        if (SameAscii(attrs_[i].Name, name)) return static_cast<int>(i);
+    for (int i = 0; i < AttrCount(); ++i) {
+        if (SameAscii(Attr(i).Name, name)) return i;
     }
     return -1;
 }
 
 bool TTag::HasBareAttr(std::string_view name) const {
-    for (const TTagAttr& a : attrs_) {
+    for (int i = 0; i < AttrCount(); ++i) {
+        const TTagAttr a = Attr(i);
         if (!a.HasValue && SameAscii(a.Name, name)) return true;
     }
     return false;
@@ -154,31 +204,32 @@ bool TTag::HasBareAttr(std::string_view name) const {
 
 std::string TTag::AttrText(std::string_view name) const {
     int index = IndexOfAttr(name);
-    return index < 0 ? std::string() : attrs_[static_cast<size_t>(index)].Value;
+    return index < 0 ? std::string() : std::string(Attr(index).Value);
 }
 
 void TTag::AttrInt(std::string_view name, int32_t& target) const {
     int index = IndexOfAttr(name);
     if (index < 0) return;
-    ParseCount(attrs_[static_cast<size_t>(index)].Value, target);
+    ParseCount(Attr(index).Value, target);
 }
 
 void TTag::AttrLength(std::string_view name, int32_t& target) const {
     int index = IndexOfAttr(name);
     if (index < 0) return;
-    const std::string& value = attrs_[static_cast<size_t>(index)].Value;
+    const std::string_view value = Attr(index).Value;
     size_t percent = value.find('%');
     int32_t n = 0;
-    if (percent == std::string::npos) {
+    if (percent == std::string_view::npos) {
         if (ParseCount(value, n)) target = n;
-    } else if (ParseCount(std::string_view(value).substr(0, percent), n)) {
+    } else if (ParseCount(value.substr(0, percent), n)) {
         target = -n;
     }
 }
 
 std::string TTag::OtherAttrs(std::string_view excluded) const {
     std::string out;
-    for (const TTagAttr& a : attrs_) {
+    for (int i = 0; i < AttrCount(); ++i) {
+        const TTagAttr a = Attr(i);
         bool skip = false;
         size_t start = 0;
         while (start <= excluded.size()) {
@@ -203,10 +254,11 @@ std::string TTag::OtherAttrs(std::string_view excluded) const {
 }
 
 std::string TTag::RebuildText() const {
-    if (rawBlock_) return Text;
-    std::string out = Text;
+    std::string out(Text());
+    if (rawBlock_) return out;
     if (!out.empty() && out.back() == '>' && out.front() == '<') out.pop_back();
-    for (const TTagAttr& a : attrs_) {
+    for (int i = 0; i < AttrCount(); ++i) {
+        const TTagAttr a = Attr(i);
         out += ' ';
         out += a.Name;
         if (a.HasValue) {
@@ -222,7 +274,7 @@ std::string TTag::RebuildText() const {
     return out;
 }
 
-std::string TTag::DecodedText() const { return DecodeEntities(Text); }
+std::string TTag::DecodedText() const { return DecodeEntities(Text()); }
 
 // ---- TTagList ----
 
@@ -234,7 +286,10 @@ const TTag* TTagList::Items(int index) const {
     return index >= 0 && index < Count() ? &tags_[static_cast<size_t>(index)] : nullptr;
 }
 
-void TTagList::Clear() { tags_.clear(); }
+void TTagList::Clear() {
+    tags_.clear();
+    store_ = TTagStore();
+}
 
 void TTagList::LoadFromFile(const std::string& path) {
     auto bytes = common::ReadFileBytes(path);
@@ -258,17 +313,18 @@ void TTagList::ParseLines(std::vector<std::string> lines) {
     Clear();
     int codePage = CodePage != 0 ? CodePage : common::kDefaultCodePage;
     SplitMarkedLines(lines, codePage);
-    std::vector<std::string> tokens = Tokenize(lines);
+    TTokens tokens = Tokenize(lines);
     lines.clear();
     lines.shrink_to_fit();
     RegroupTableSections(tokens);
-    tags_.reserve(tokens.size());
-    const size_t count = tokens.size();
+    store_.bytes = std::move(tokens.bytes);
+    store_.attrs.reserve(tokens.Count());
+    tags_.reserve(tokens.Count());
+    const size_t count = tokens.Count();
     int lastPercent = -1;
     for (size_t i = 0; i < count; ++i) {
-        tags_.emplace_back(this);
-        tags_.back().ParseOwned(std::move(tokens[i]));
-        std::string().swap(tokens[i]);
+        tags_.emplace_back();
+        tags_.back().ParseStored(store_, tokens.spans[i].at, tokens.spans[i].size);
         if (Progress) {
             int percent = static_cast<int>((i + 1) * 100 / count);
             if (percent != lastPercent) Progress(percent);

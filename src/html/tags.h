@@ -19,33 +19,52 @@ namespace html {
 
 class TTagList;
 
-// One attribute as written: `NAME`, or `NAME=value` (quotes removed).
+// One attribute as written: `NAME`, or `NAME=value` (quotes removed); both
+// are views of the bytes the tag was read from.
 struct TTagAttr {
-    std::string Name;
-    std::string Value;
+    std::string_view Name;
+    std::string_view Value;
     bool HasValue = false;
 };
 
+// Where tags keep their bytes: the tokens of a whole list back to back
+// (a tag's text and its attributes are places in them), and the places of
+// all attributes in token order.
+struct TTagStore {
+    struct TAttrSpan {
+        uint32_t name = 0, nameSize = 0, value = 0, valueSize = 0;
+        bool hasValue = false;
+    };
+    std::string bytes;
+    std::vector<TAttrSpan> attrs;
+};
+
 // One token: a parsed tag (Text "<NAME>" plus attributes), or raw text (a
-// text run, a comment, a script or a style block).
+// text run, a comment, a script or a style block). A tag of a list reads
+// from the list's store; one parsed on its own keeps a store of its own.
 class TTag {
 public:
-    explicit TTag(const TTagList* owner = nullptr) : Owner(owner) {}
+    TTag() = default;
+    TTag(const TTag&) = delete;
+    TTag& operator=(const TTag&) = delete;
+    TTag(TTag&& other) noexcept { *this = std::move(other); }
+    TTag& operator=(TTag&& other) noexcept;
+    ~TTag();
 
-    const TTagList* Owner;  // supplies the code page; null: the default
-    std::string Text;
+    std::string_view Text() const {
+        return store_ ? std::string_view(store_->bytes).substr(textAt_, textSize_) : std::string_view();
+    }
 
     // Fills Text and the attributes from one raw token.
     void Parse(std::string_view raw);
-    // The same, taking over the bytes of a text token.
-    void ParseOwned(std::string&& raw);
     // The tag code of Text (0 not a tag, 1 unknown or raw).
     int Code() const { return code_; }
 
-    int AttrCount() const { return static_cast<int>(attrs_.size()); }
+    int AttrCount() const { return static_cast<int>(attrCount_); }
+    // Attribute `index` (0 <= index < AttrCount()).
+    TTagAttr Attr(int index) const;
     // (name, value) of attribute `index`; empty names for a bad index.
     std::pair<std::string, std::string> AttrPair(int index) const;
-    const std::vector<TTagAttr>& Attrs() const { return attrs_; }
     // Index of the first attribute with that name (ASCII case folded), -1.
     int IndexOfAttr(std::string_view name) const;
     bool HasAttr(std::string_view name) const { return IndexOfAttr(name) >= 0; }
@@ -69,11 +88,19 @@ public:
     bool IsRawBlock() const { return rawBlock_; }
 
 private:
-    int CodePage() const;
+    friend class TTagList;
 
-    std::vector<TTagAttr> attrs_;
-    int code_ = 0;
+    // Reads the token at `at` of `store`, which holds it; the bytes of a
+    // tag are rearranged in place so that "<NAME>" stands in one piece.
+    void ParseStored(TTagStore& store, uint32_t at, uint32_t size);
+    void ReleaseStore();
+
+    const TTagStore* store_ = nullptr;
+    uint32_t textAt_ = 0, textSize_ = 0;
+    uint32_t attrFirst_ = 0, attrCount_ = 0;
+    uint8_t code_ = 0;
     bool rawBlock_ = false;
+    bool ownsStore_ = false;  // parsed on its own: store_ is this tag's
 };
 
 class TTagList {
@@ -115,6 +142,7 @@ public:
     uint16_t NextChar(std::string_view text, size_t& pos) const;
 
 private:
+    TTagStore store_;
     std::vector<TTag> tags_;
 };
 

@@ -21,7 +21,7 @@ std::vector<std::string> TokensOf(const std::string& utf8Page, bool plainText = 
     TTagList list;
     list.LoadFromBytes(Sjis(utf8Page), plainText);
     std::vector<std::string> out;
-    for (int i = 0; i < list.Count(); ++i) out.push_back(common::SjisToUtf8(list.Items(i)->Text));
+    for (int i = 0; i < list.Count(); ++i) out.push_back(common::SjisToUtf8(list.Items(i)->Text()));
     return out;
 }
 
@@ -151,7 +151,7 @@ TEST_P(AttrTable, CutsTheWords) {
     list.LoadFromBytes(c.page, false);
     ASSERT_GE(list.Count(), 1) << c.name;
     const TTag* tag = list.Items(0);
-    EXPECT_EQ(tag->Text, c.text) << c.name;
+    EXPECT_EQ(tag->Text(), c.text) << c.name;
     std::vector<std::pair<std::string, std::string>> attrs;
     for (int i = 0; i < tag->AttrCount(); ++i) attrs.push_back(tag->AttrPair(i));
     EXPECT_EQ(attrs, c.attrs) << c.name;
@@ -379,7 +379,7 @@ TEST_P(EncodingTable, ReadsToShiftJis) {
     EXPECT_EQ(list.Substituted, 0);
     std::vector<std::string> texts;
     for (int i = 0; i < list.Count(); ++i) {
-        if (list.Items(i)->Code() == tcText) texts.push_back(list.Items(i)->Text);
+        if (list.Items(i)->Code() == tcText) texts.emplace_back(list.Items(i)->Text());
     }
     // The UTF-8 pages hold the wave dash as U+301C, which CP932 has no
     // exact form for (its 0x8160 reads as U+FF5E): it stays a reference.
@@ -402,7 +402,7 @@ TEST(Encodings, JisWithHalfWidthKanaAndRow13) {
     list.LoadFromFile(testing_support::Fixture("html/enc_jis_kana.html"));
     std::string text;
     for (int i = 0; i < list.Count(); ++i) {
-        if (list.Items(i)->Code() == tcText) text += list.Items(i)->Text;
+        if (list.Items(i)->Code() == tcText) text += list.Items(i)->Text();
     }
     EXPECT_EQ(text, "\x87\x40\xB6\xDE\xB7\xDE");
 }
@@ -418,27 +418,27 @@ TEST(Encodings, CharactersShiftJisLacksBecomeReferencesAndBrokenBytesAreCounted)
     list.LoadFromFile(path);
     EXPECT_EQ(list.Substituted, 1);
     ASSERT_EQ(list.Count(), 4);
-    EXPECT_EQ(list.Items(2)->Text, "caf&#xE9; &#x301C;\x81\x60&#xA5;&#xFFFD;&#x1F600;");
+    EXPECT_EQ(list.Items(2)->Text(), "caf&#xE9; &#x301C;\x81\x60&#xA5;&#xFFFD;&#x1F600;");
 }
 
 TEST(Encodings, UndeclaredUtf8AndJisAreRecognised) {
     TTagList utf8;
     utf8.LoadFromBytes("<BODY>\xE8\xA1\xA8</BODY>", false);  // 表
     ASSERT_EQ(utf8.Count(), 3);
-    EXPECT_EQ(utf8.Items(1)->Text, "\x95\x5C");
+    EXPECT_EQ(utf8.Items(1)->Text(), "\x95\x5C");
     EXPECT_EQ(utf8.DetectedCharset, "UTF-8");
 
     TTagList jis;
     jis.LoadFromBytes("<BODY>\x1B$BI=\x1B(B</BODY>", false);
     ASSERT_EQ(jis.Count(), 3);
-    EXPECT_EQ(jis.Items(1)->Text, "\x95\x5C");
+    EXPECT_EQ(jis.Items(1)->Text(), "\x95\x5C");
     EXPECT_EQ(jis.DetectedCharset, "ISO-2022-JP");
 
     // Half-width kana as CP932 bytes happen to be valid UTF-8 only by
     // chance with ASCII around; a page of Japanese CP932 text is not.
     TTagList sjis;
     sjis.LoadFromBytes("<BODY>\x95\x5C\x8E\xA6</BODY>", false);
-    EXPECT_EQ(sjis.Items(1)->Text, "\x95\x5C\x8E\xA6");
+    EXPECT_EQ(sjis.Items(1)->Text(), "\x95\x5C\x8E\xA6");
     EXPECT_EQ(sjis.DetectedCharset, "");
 }
 
@@ -447,7 +447,7 @@ TEST(Encodings, UndeclaredBytesStayAsTheyAre) {
     TTagList list;
     list.LoadFromBytes("<BODY>" + euc + "</BODY>", false);
     ASSERT_EQ(list.Count(), 3);
-    EXPECT_EQ(list.Items(1)->Text, euc);
+    EXPECT_EQ(list.Items(1)->Text(), euc);
 }
 
 TEST(Files, TextFilesAndMissingFiles) {
@@ -455,12 +455,12 @@ TEST(Files, TextFilesAndMissingFiles) {
     TTagList list;
     list.LoadFromFile(dir.write("notes.txt", "a\nb"));
     ASSERT_EQ(list.Count(), 7);
-    EXPECT_EQ(list.Items(3)->Text, "<BR>");
+    EXPECT_EQ(list.Items(3)->Text(), "<BR>");
     EXPECT_EQ(list.Items(7), nullptr);
     EXPECT_EQ(list.Items(-1), nullptr);
     list.LoadFromFile(dir.write("page.SHTML", "a\nb"));
     EXPECT_EQ(list.Count(), 1);
-    EXPECT_EQ(list.Items(0)->Text, "a b");
+    EXPECT_EQ(list.Items(0)->Text(), "a b");
     EXPECT_THROW(list.LoadFromFile(dir.file("missing.html")), std::exception);
 }
 

@@ -87,6 +87,12 @@ const TTokenCase kTokenCases[] = {
     {"unclosed tables inside unclosed tables regroup their own sections",
      "<TABLE><TFOOT>f<TABLE><TFOOT>g<TBODY>b",
      {"<TABLE>", "<TFOOT>", "f", "<TABLE>", "<TBODY>", "<TFOOT>", "g", "b"}},
+    {"sections in order stay in place", "<TABLE><THEAD>h<TBODY>b<TFOOT>f</TABLE>",
+     {"<TABLE>", "<THEAD>", "h", "<TBODY>", "b", "<TFOOT>", "f", "</TABLE>"}},
+    {"a nested table out of order inside one in order is regrouped",
+     "<TABLE><TBODY><TR><TD><TABLE><TFOOT>f<TBODY>b</TABLE></TD></TR></TABLE>",
+     {"<TABLE>", "<TBODY>", "<TR>", "<TD>", "<TABLE>", "<TBODY>", "b", "<TFOOT>", "f", "</TABLE>", "</TD>", "</TR>",
+      "</TABLE>"}},
     {"sections after a closed nested table belong to the outer one",
      "<TABLE><TFOOT><TABLE><TBODY>n</TABLE>f<TBODY>b</TABLE>x",
      {"<TABLE>", "<TBODY>", "b", "<TFOOT>", "<TABLE>", "<TBODY>", "n", "</TABLE>", "f", "</TABLE>", "x"}},
@@ -172,6 +178,44 @@ const TAttrCase kAttrCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Reader, AttrTable, ::testing::ValuesIn(kAttrCases));
+
+// Tags parsed on their own, as typed or found in stored tag text: the
+// name stands wherever the spaces and "=" leave it.
+TEST(Attributes, NameAndAttributesOfOddTags) {
+    const struct {
+        const char* raw;
+        const char* text;
+        std::vector<std::pair<std::string, std::string>> attrs;
+    } cases[] = {
+        {"<  IMG  SRC=a  >", "<IMG>", {{"SRC", "a"}}},
+        {"<>", "<>", {}},
+        {"<   >", "<>", {}},
+        {"<=x B>", "<>", {{"B", ""}}},
+        {"<A=>", "<A>", {}},
+        {"<A=x HREF=\"y\">", "<A>", {{"HREF", "y"}}},
+        {"<BR>", "<BR>", {}},
+        {"<B", "<B", {}},
+    };
+    for (const auto& c : cases) {
+        TTag tag;
+        tag.Parse(c.raw);
+        EXPECT_EQ(tag.Text(), c.text) << c.raw;
+        std::vector<std::pair<std::string, std::string>> attrs;
+        for (int i = 0; i < tag.AttrCount(); ++i) attrs.push_back(tag.AttrPair(i));
+        EXPECT_EQ(attrs, c.attrs) << c.raw;
+    }
+    // A tag keeps its own bytes: moved, or parsed again, it reads the same.
+    TTag moved;
+    {
+        TTag tag;
+        tag.Parse(std::string("<FONT COLOR=red SIZE=2>"));
+        moved = std::move(tag);
+    }
+    EXPECT_EQ(moved.Text(), "<FONT>");
+    EXPECT_EQ(moved.AttrText("size"), "2");
+    moved.Parse("<HR NOSHADE>");
+    EXPECT_EQ(moved.RebuildText(), "<HR NOSHADE>");
+}
 
 TEST(Attributes, LinesOfATagSpreadOverLinesStayApart) {
     TTagList list;

@@ -7,6 +7,10 @@
 //   html_output ratio=<ours/libxml2> ours=<s> peer=<s> (libxml2 htmlReadMemory+htmlDocDumpMemory)
 //   html_output_scaling ratio=<1,000 pages/100 pages> ours=<s> peer=<s> (100 pages)
 //   html_output_<charset> ratio=<ours/libxml2> ... for UTF-8, Shift_JIS, ISO-2022-JP
+// and, to tell writing from what comes before it, the share of the stored
+// pages' loading alone (records read into the off-screen page, as output
+// does before it writes, and let go again):
+//   html_output_utf8_load ratio=<loading alone/libxml2> ...
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -16,10 +20,12 @@
 #include "common/convert.h"
 #include "html/record_builder.h"
 #include "html/tags.h"
+#include "platform/doubles/fixed_canvas.h"
 #include "project/item_factory.h"
 #include "records/cbrd.h"
 #include "records/cbrd_list.h"
 #include "site/page_output.h"
+#include "view/html_control.h"
 
 #ifdef PAGOREEN_HAVE_LIBXML2
 #include <libxml/HTMLparser.h>
@@ -99,6 +105,21 @@ double Ours(TSite& site, std::vector<std::string>* outputs) {
     return seconds;
 }
 
+// What output does before it writes a page: its records read into an
+// off-screen page that is neither measured nor laid out.
+double Loading(TSite& site) {
+    const double start = CpuSeconds();
+    for (project::TItemPage* page : site.pages) {
+        platform::TFixedMetrics metrics;
+        view::THtmlControl control(metrics);
+        control.Flags.Offscreen = true;
+        control.Flags.Frozen = true;
+        control.Factory = &site.factory;
+        control.LoadPage(page->Id());
+    }
+    return CpuSeconds() - start;
+}
+
 #ifdef PAGOREEN_HAVE_LIBXML2
 double Peer(const std::vector<std::string>& outputs, const char* charset = "EUC-JP") {
     const double start = CpuSeconds();
@@ -165,6 +186,11 @@ int main() {
         const double peerIn = Best([&] { return Peer(written, c.name); });
         std::printf("%s ratio=%.3f ours=%.3fs peer=%.3fs (libxml2 htmlReadMemory+htmlDocDumpMemory)\n", c.figure,
                     oursIn / peerIn, oursIn, peerIn);
+        if (std::string(c.name) == "UTF-8") {
+            const double loading = Best([&] { return Loading(site); });
+            std::printf("%s_load ratio=%.3f ours=%.3fs peer=%.3fs (libxml2 htmlReadMemory+htmlDocDumpMemory)\n",
+                        c.figure, loading / peerIn, loading, peerIn);
+        }
 #else
         std::printf("%s ours=%.3fs (libxml2 not built in: no peer)\n", c.figure, oursIn);
 #endif

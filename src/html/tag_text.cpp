@@ -1,5 +1,6 @@
 #include "html/tag_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -84,10 +85,24 @@ public:
         }
     }
 
+    // Whether the marker's ">" is still to come on a later line.
+    bool Seeking() const { return seekingClose_; }
+
 private:
     std::string_view marker_;
     bool seekingClose_ = false;  // the marker's ">" is on a later line
 };
+
+// Whether any marker stands in the line: one look at each "<" rather than a
+// scan per marker, since nearly every line holds none.
+bool HasAnyMarker(std::string_view line) {
+    for (size_t at = FindMarker(line, "<"); at != std::string_view::npos; at = FindMarker(line, "<", at + 1)) {
+        const std::string_view rest = line.substr(at);
+        for (std::string_view marker : kMarkers)
+            if (StartsWithNoCase(rest, marker)) return true;
+    }
+    return false;
+}
 
 // Every marker split in turn, each over the pieces the one before made. A
 // line goes through all of them while it is in the cache, rather than the
@@ -97,6 +112,12 @@ void SplitAtMarkers(std::vector<std::string>& lines) {
     std::vector<std::string> out, pieces, next;
     out.reserve(lines.size());
     for (std::string& line : lines) {
+        const bool seeking =
+            std::any_of(splits.begin(), splits.end(), [](const TMarkerSplit& split) { return split.Seeking(); });
+        if (!seeking && !HasAnyMarker(line)) {
+            out.push_back(std::move(line));
+            continue;
+        }
         pieces.clear();
         pieces.push_back(std::move(line));
         for (TMarkerSplit& split : splits) {
@@ -210,9 +231,10 @@ void SplitMarkedLines(std::vector<std::string>& lines, int codePage) {
     TTidyState state;
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string& line = lines[i];
-        bool bodyStart = Contains(line, "<BODY"), bodyEnd = Contains(line, "</BODY");
-        bool preStart = Contains(line, "<PRE"), preEnd = Contains(line, "</PRE");
-        if (bodyStart || bodyEnd || preStart || preEnd) {
+        const bool marked = HasAnyMarker(line);
+        bool bodyStart = marked && Contains(line, "<BODY"), bodyEnd = marked && Contains(line, "</BODY");
+        bool preStart = marked && Contains(line, "<PRE"), preEnd = marked && Contains(line, "</PRE");
+        if (marked) {
             if (bodyStart) inBody = true;
             if (bodyEnd) inBody = false;
             if (preStart) inPre = true;

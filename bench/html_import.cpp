@@ -6,11 +6,13 @@
 //   html_import ratio=<ours/libxml2> ours=<s> peer=<s> (libxml2 htmlReadMemory)
 //   html_import_reader ratio=<tag reader alone/libxml2> ...
 //   html_import_scaling ratio=<10 MB/1 MB> ours=<s> peer=<s> (1 MB page)
+//   html_import_1mb ratio=<ours/libxml2> ... on the 1 MB page
 // The same for a page dense with markup as generated manuals are: nested
 // tables with classes, links and anchors everywhere, lists, definition
 // lists, inline code, character references and long lines.
 //   html_import_dense ratio=<ours/libxml2> ...
 //   html_import_dense_scaling ratio=<10 MB/1 MB> ...
+//   html_import_dense_1mb ratio=<ours/libxml2> ... on the 1 MB page
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -172,6 +174,12 @@ int main(int argc, char** argv) {
 #endif
     std::printf("html_import_scaling ratio=%.3f ours=%.3fs peer=%.3fs (1 MB page)\n", ours / oursSmall, ours,
                 oursSmall);
+#ifdef PAGOREEN_HAVE_LIBXML2
+    const std::string twinSmall = MakePage(1u << 20, "UTF-8");
+    const double peerSmall = Best([&] { return Peer(twinSmall); }, 9);
+    std::printf("html_import_1mb ratio=%.3f ours=%.3fs peer=%.3fs (libxml2 htmlReadMemory)\n", oursSmall / peerSmall,
+                oursSmall, peerSmall);
+#endif
     }
 
     const std::string dense = common::Utf8ToSjis(MakeDensePage(10u << 20, "Shift_JIS"));
@@ -191,5 +199,11 @@ int main(int argc, char** argv) {
 #endif
     std::printf("html_import_dense_scaling ratio=%.3f ours=%.3fs peer=%.3fs (1 MB page)\n",
                 oursDense / oursDenseSmall, oursDense, oursDenseSmall);
+#ifdef PAGOREEN_HAVE_LIBXML2
+    const std::string denseTwinSmall = MakeDensePage(1u << 20, "UTF-8");
+    const double peerDenseSmall = Best([&] { return Peer(denseTwinSmall); }, 9);
+    std::printf("html_import_dense_1mb ratio=%.3f ours=%.3fs peer=%.3fs (libxml2 htmlReadMemory)\n",
+                oursDenseSmall / peerDenseSmall, oursDenseSmall, peerDenseSmall);
+#endif
     return 0;
 }

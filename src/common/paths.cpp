@@ -136,14 +136,20 @@ std::string FindFileIgnoringCase(const std::string& path) {
 
 bool IsForbiddenOutputFolder(std::string_view folder) {
     if (folder.empty()) return false;
-    static constexpr std::string_view kSystemFolders[] = {"/",     "/bin",   "/boot", "/dev", "/etc", "/lib",
-                                                          "/lib64", "/proc", "/sbin", "/sys", "/usr", "/var"};
+    // The temporary folders are shared with every other program: publishing
+    // mirrors the output folder and would delete and upload their files.
+    static constexpr std::string_view kSystemFolders[] = {"/",    "/bin",   "/boot", "/dev", "/etc",
+                                                          "/lib", "/lib64", "/proc", "/sbin", "/sys",
+                                                          "/usr", "/var",   "/tmp",  "/var/tmp"};
     std::string normal = WithoutTrailingSlash(NormalizePath(folder));
     for (auto system : kSystemFolders) {
         if (normal == system) return true;
     }
-    const char* home = std::getenv("HOME");
-    return home && *home && normal == WithoutTrailingSlash(NormalizePath(home));
+    for (const char* variable : {"HOME", "TMPDIR"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value && normal == WithoutTrailingSlash(NormalizePath(value))) return true;
+    }
+    return false;
 }
 
 std::string NormalizePath(std::string_view path) {

@@ -35,7 +35,8 @@ std::string JoinSafe(std::string_view folder, std::string_view name);
 std::string FindFileIgnoringCase(const std::string& path);
 
 // Folders no output may go to: "/", the home folder itself, /bin, /boot,
-// /dev, /etc, /lib, /lib64, /proc, /sbin, /sys, /usr, /var.
+// /dev, /etc, /lib, /lib64, /proc, /sbin, /sys, /usr, /var, and the
+// temporary folders /tmp, /var/tmp and $TMPDIR.
 bool IsForbiddenOutputFolder(std::string_view folder);
 
 // Removes "." and ".." components and doubled separators (no file-system

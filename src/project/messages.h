@@ -60,6 +60,24 @@ inline constexpr const char* kExcludedNotice =
 // is replaced.
 inline constexpr const char* kPathNotStorable = "\"%s\"\r\n\r\nのﾊﾟｽにShift_JISで表せない文字があるため保存できません";
 
+// Converting projects of the first generation (versions 100 to 103).
+inline constexpr const char* kOldCreating = "%s を作成中...";
+inline constexpr const char* kOldConverting = "%s を変換中...";
+inline constexpr const char* kOldMissingSource =
+    "\"%s\" が参照しているﾌｧｲﾙが見つかりません\r\n代わりとなるﾌｧｲﾙを指定してください";
+inline constexpr const char* kOldRepairs =
+    "古い形式のﾌﾟﾛｼﾞｪｸﾄを変換しました。次のﾃﾞｰﾀは読み替えたか読み飛ばしました\r\n\r\n"
+    "範囲外の値 (既定値にしました): %d\r\n"
+    "見つからないﾌｧｲﾙ番号 (参照なし): %d\r\n"
+    "見つからないｲﾒｰｼﾞﾏｯﾌﾟ番号 (ﾏｯﾌﾟなし): %d\r\n"
+    "見つからないﾏｰｸ番号 (ﾏｰｸなし): %d\r\n"
+    "URLが空のURLｱｲﾃﾑ (作成しませんでした): %d";
+
+// File choosers of a missing source file.
+inline constexpr const char* kPictureFilter =
+    "すべてのﾌｧｲﾙ (*.gif;*.jpg;*.png)|*.gif;*.jpg;*.png|GIF画像 (*.gif)|*.gif|JPEG画像 (*.jpg)|*.jpg|PNG画像 (*.png)|*.png";
+inline constexpr const char* kAnyFileFilter = "全てのﾌｧｲﾙ (*.*)|*.*";
+
 // Type names shown in the file list, by kind 0..7.
 inline constexpr const char* kTypeNames[8] = {"ﾎｰﾑ",  "ﾌｫﾙﾀﾞ", "HTML文書", "画像",
                                               "ｻｳﾝﾄﾞ", "ﾌｧｲﾙ",  "URLﾌｫﾙﾀﾞ", ""};

@@ -46,6 +46,14 @@ void TProject::Open(const std::string& path) {
         SetChanged(false);
         throw;
     }
+    if (factory_.ProjectFolder().empty()) {
+        // A converted old project has no file of the current format yet:
+        // the next save asks for a name, and closing asks to save.
+        path_.clear();
+        TakeBaseline();
+        SetChanged(true);
+        return;
+    }
     TakeBaseline();
     SetChanged(false);
 }

@@ -16,6 +16,7 @@
 #include "project/byte_stream.h"
 #include "project/item_factory.h"
 #include "project/messages.h"
+#include "project/old_project.h"
 #include "project/project_format.h"
 #include "project/zlib_stream.h"
 
@@ -37,10 +38,6 @@ std::string AbsolutePath(const std::string& path) {
 [[noreturn]] void RaiseLoadFailed(const std::string& path) {
     throw common::TUserError(common::Format(msg::kLoadFailed, {path}));
 }
-
-constexpr const char* kPictureFilter =
-    "すべてのﾌｧｲﾙ (*.gif;*.jpg;*.png)|*.gif;*.jpg;*.png|GIF画像 (*.gif)|*.gif|JPEG画像 (*.jpg)|*.jpg|PNG画像 (*.png)|*.png";
-constexpr const char* kAnyFileFilter = "全てのﾌｧｲﾙ (*.*)|*.*";
 
 }  // namespace
 
@@ -127,11 +124,23 @@ void TItemFactory::LoadFromBytes(std::string_view bytes, const std::string& path
         ReadTextFormat(bytes.substr(kSignatureSize), version, path);
         return;
     }
-    // Versions 100-103 need the converter of old projects, which this
-    // build does not have; everything else is unknown.
-    (void)allowConvert;
     RemoveAllItems();
-    RaiseLoadFailed(path);
+    // The first generation is converted when opening, never when importing.
+    if (!IsOldProjectVersion(version) || !allowConvert) RaiseLoadFailed(path);
+    TOldProjectRepairs repairs;
+    try {
+        repairs = ConvertOldProject(*this, bytes, common::ExtractFilePath(path));
+    } catch (const TStreamError&) {
+        RemoveAllItems();
+        SetProjectFile("");
+        RaiseLoadFailed(path);
+    }
+    if (hooks_.refreshUseCounts) hooks_.refreshUseCounts();
+    if (repairs.Any()) {
+        platform::Services().questions->Warn(
+            common::Format(msg::kOldRepairs, {repairs.outOfRange, repairs.unresolvedFiles, repairs.unresolvedMaps,
+                                              repairs.unresolvedMarks, repairs.emptyAddresses}));
+    }
 }
 
 void TItemFactory::ReadCurrentFormat(TByteSource& file, const std::string& path) {
@@ -248,7 +257,7 @@ bool TItemFactory::AskForMissingSource(TItemFile& item, std::string& oldFolder, 
     if (answer == TAnswer::Ignore) return false;
     if (answer != TAnswer::Ok) return true;
     std::string caption = common::Format(msg::kPickSourceCaption, {common::SjisToUtf8(item.Name())});
-    const char* filter = item.Kind() == TItemKind::Image ? kPictureFilter : kAnyFileFilter;
+    const char* filter = item.Kind() == TItemKind::Image ? msg::kPictureFilter : msg::kAnyFileFilter;
     auto chosen = questions.PickOpenFile(caption, filter, common::ExtractFilePath(missing));
     if (!chosen) return true;
     try {

@@ -58,10 +58,17 @@ bool TProjectCommands::OpenProject(const std::string& path) {
         SetChanged(false);
         return false;
     }
-    SetFileName(path);
-    SetChanged(false);
     history_.Add(path);
-    Call(hooks_.changesSettled);
+    if (session_.Untitled()) {
+        // Converted from an old format: saving must never write the new
+        // format over the old file unasked, and closing asks to save.
+        SetFileName("");
+        SetChanged(true);
+    } else {
+        SetFileName(path);
+        SetChanged(false);
+        Call(hooks_.changesSettled);
+    }
     Call(hooks_.projectLoaded);
     return true;
 }

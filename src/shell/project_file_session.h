@@ -18,6 +18,7 @@ public:
     void PackageSave(const std::string& projectPath) override;
     void Clear() override;
     bool IsEmpty() const override;
+    bool Untitled() const override { return project_.Path().empty(); }
     void Restore(const project::TRecoveryCopy& copy) override;
 
 private:

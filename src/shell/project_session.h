@@ -24,6 +24,9 @@ public:
     virtual void PackageSave(const std::string& projectPath) = 0;
     virtual void Clear() = 0;
     virtual bool IsEmpty() const = 0;
+    // After Load: the file read was converted from an old format and is
+    // not the project's own file (the next save asks for a name).
+    virtual bool Untitled() const { return false; }
     // Opens the project of a recovery copy with its changes in place; the
     // project file is only read. Raises project::TRecoveryStale or
     // project::TRecoveryDamaged, leaving the project empty. A session

@@ -142,6 +142,9 @@ TEST(PathsTest, FindFileIgnoringCase) {
 
 TEST(PathsTest, ForbiddenOutputFolders) {
     const std::string home = std::getenv("HOME");
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string savedTmp = oldTmp ? oldTmp : "";
+    setenv("TMPDIR", "/scratch/user-tmp/", 1);
     struct Case {
         std::string folder;
         bool forbidden;
@@ -152,8 +155,13 @@ TEST(PathsTest, ForbiddenOutputFolders) {
         {"/usr/../etc", true}, {"/./var/.", true}, {home, true},     {home + "/", true}, {home + "/.", true},
         {"/usr/local/www", false}, {"/var/www", false}, {"/binaries", false}, {home + "/site", false},
         {"/home", false},   {"", false},         {"bin", false},
+        // Temporary folders of the system and of the user.
+        {"/tmp", true},     {"/tmp/", true},     {"/var/tmp", true}, {"/scratch/user-tmp", true},
+        {"/tmp/site", false}, {"/scratch/user-tmp/site", false},
     };
     for (const auto& c : cases) EXPECT_EQ(common::IsForbiddenOutputFolder(c.folder), c.forbidden) << c.folder;
+    if (oldTmp) setenv("TMPDIR", savedTmp.c_str(), 1);
+    else unsetenv("TMPDIR");
 }
 
 TEST(PathsTest, NormalizePath) {

@@ -20,7 +20,8 @@ using testing_support::TempDir;
 
 // A project that is one line of text in its file: enough to see what was
 // read, written, merged and emptied. A file holding "unreadable" cannot be
-// loaded; a path below a folder named "readonly" cannot be written.
+// loaded; a path below a folder named "readonly" cannot be written; one
+// starting "old:" stands for an old format that loads converted.
 class TTextSession : public IProjectSession {
 public:
     bool Load(const std::string& path) override {
@@ -39,6 +40,7 @@ public:
     }
     void Clear() override { content.clear(); }
     bool IsEmpty() const override { return content.empty(); }
+    bool Untitled() const override { return content.starts_with("old:"); }
 
     std::string content;
     std::string packagedInto;
@@ -113,6 +115,26 @@ TEST_F(ProjectCommandsTest, OpeningFailures) {
     EXPECT_TRUE(session.IsEmpty());
     EXPECT_EQ(history.Entries(), (std::vector<std::string>{current}));
     EXPECT_EQ(captions.back(), "(無題) - Pagoreen");
+}
+
+// A project converted from an old format is not its file: it opens
+// untitled and changed, so that saving asks for a name and closing asks to
+// save, and the old file is never overwritten unasked.
+TEST_F(ProjectCommandsTest, AConvertedProjectOpensUntitledAndChanged) {
+    const std::string old = dir.write("old.pgj", "old:site");
+    ASSERT_TRUE(commands.OpenProject(old));
+    EXPECT_EQ(commands.FileName(), "");
+    EXPECT_TRUE(commands.Changed());
+    EXPECT_EQ(loadedHooks, 1);
+    EXPECT_EQ(history.Newest(), old);
+
+    const std::string converted = dir.file("converted.pgj");
+    questions.Reply(converted);
+    EXPECT_TRUE(commands.SaveCommand());
+    EXPECT_EQ(questions.Asked().back().kind, platform::TScriptedQuestions::TKind::PickSaveFile);
+    EXPECT_EQ(commands.FileName(), converted);
+    EXPECT_FALSE(commands.Changed());
+    EXPECT_EQ(ReadAll(old), "old:site");
 }
 
 TEST_F(ProjectCommandsTest, QuerySaveAnswers) {

@@ -12,9 +12,11 @@ const std::vector<int>& TextProjectVersions() {
     return versions;
 }
 
-bool MakeTextProjects(const std::string& folder) {
+namespace {
+
+bool RunFixtureScript(const std::string& name, const std::string& folder) {
     std::string python = "/usr/bin/python3";
-    std::string script = std::string(PAGOREEN_FIXTURES) + "/project/make_text_projects.py";
+    std::string script = std::string(PAGOREEN_FIXTURES) + "/project/" + name;
     std::string out = folder;
     char* argv[] = {python.data(), script.data(), out.data(), nullptr};
     const pid_t pid = fork();
@@ -27,8 +29,14 @@ bool MakeTextProjects(const std::string& folder) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::vector<std::string> ExpectedTextProjectDump(const std::string& folder, int version) {
-    const std::string text = ReadAll(folder + "/text_" + std::to_string(version) + ".dump");
+}  // namespace
+
+bool MakeTextProjects(const std::string& folder) { return RunFixtureScript("make_text_projects.py", folder); }
+
+bool MakeOldProjects(const std::string& folder) { return RunFixtureScript("make_old_projects.py", folder); }
+
+std::vector<std::string> Lines(const std::string& path) {
+    const std::string text = ReadAll(path);
     std::vector<std::string> lines;
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);
@@ -37,6 +45,19 @@ std::vector<std::string> ExpectedTextProjectDump(const std::string& folder, int 
         start = end + 1;
     }
     return lines;
+}
+
+std::vector<std::pair<std::string, std::vector<std::string>>> ExpectedPageRecords(const std::string& path) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> pages;
+    for (const std::string& line : Lines(path)) {
+        if (line.starts_with("== ")) pages.emplace_back(line.substr(3), std::vector<std::string>());
+        else if (!pages.empty()) pages.back().second.push_back(line);
+    }
+    return pages;
+}
+
+std::vector<std::string> ExpectedTextProjectDump(const std::string& folder, int version) {
+    return Lines(folder + "/text_" + std::to_string(version) + ".dump");
 }
 
 }  // namespace testing_support

@@ -26,6 +26,7 @@ public:
     }
     void Clear() override { inner_.Clear(); }
     bool IsEmpty() const override { return inner_.IsEmpty(); }
+    bool Untitled() const override { return inner_.Untitled(); }
     void Restore(const project::TRecoveryCopy& copy) override { inner_.Restore(copy); }
 
 private:

@@ -65,6 +65,13 @@ std::string ProgramFolder() {
     return common::ExtractFilePath(buffer);
 }
 
+std::string HelpFolder(const std::string& book) {
+    const std::string program = ProgramFolder();
+    const std::string installed = program + "../share/pagoreen/help/" + book + "/";
+    if (common::DirectoryExists(installed)) return installed;
+    return program + "help/" + book + "/";
+}
+
 std::string RuntimeFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && runtime[0] == '/' && common::DirectoryExists(runtime)) return common::IncludeTrailingSlash(runtime);

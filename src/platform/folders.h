@@ -15,6 +15,10 @@ std::string ProgramFolder();
 // Each answers with a trailing "/" and creates the folder when missing; when
 // it cannot be created the program's folder is used.
 
+// The folder of a help book ("pagoreen", "skyferry"): below share/ beside
+// the installed programs, else help/ beside the program in the build tree.
+std::string HelpFolder(const std::string& book);
+
 // For tests and the single-instance lock: $XDG_RUNTIME_DIR or the private
 // temp folder.
 std::string RuntimeFolder();

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "common/convert.h"
+#include "platform/help_topics.h"
 #include "platform/services.h"
 #include "project/item_factory.h"
 #include "project/items.h"
@@ -25,7 +26,7 @@ QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 QString FromSjis(const std::string& sjis) { return QString::fromStdString(common::SjisToUtf8(sjis)); }
 
 // The help topic of the dialog.
-constexpr int kHelpTopic = 70;
+constexpr int kHelpTopic = platform::help::kFtpImage;
 constexpr const char* kOutputFinished = "FTPｲﾒｰｼﾞ出力が完了しました";
 constexpr const char* kOutputFinishedWithMessages = "FTPｲﾒｰｼﾞ出力が終了しました (ﾒｯｾｰｼﾞを確認してください)";
 constexpr const char* kOutputAborted = "FTPｲﾒｰｼﾞ出力を中断しました";

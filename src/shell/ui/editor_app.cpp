@@ -10,6 +10,7 @@
 #include "html/html_fragments.h"
 #include "html/ui/page_preview.h"
 #include "platform/folders.h"
+#include "platform/qt/help_window.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_questions.h"
 #include "platform/qt/qt_shell.h"
@@ -231,7 +232,8 @@ int RunEditorProgram(int argc, char** argv) {
     platform::qt::TQtQuestions questions;
     platform::qt::TQtClipboard clipboard(QApplication::clipboard());
     platform::qt::TQtShell shell;
-    platform::InstallServices({.questions = &questions, .clipboard = &clipboard, .shell = &shell});
+    platform::qt::THelpWindow help(platform::HelpFolder("pagoreen"), QString::fromUtf8("Pagoreen ﾍﾙﾌﾟ"));
+    platform::InstallServices({.questions = &questions, .clipboard = &clipboard, .shell = &shell, .help = &help});
 
     // A browser that cannot start ends the process it runs in: it is tried
     // in a copy of this program first, so that the editor stays.

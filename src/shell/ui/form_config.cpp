@@ -24,6 +24,7 @@
 #include "common/codepage.h"
 #include "common/format.h"
 #include "platform/font_faces.h"
+#include "platform/help_topics.h"
 #include "platform/qt/qt_text.h"
 #include "platform/services.h"
 #include "shell/ui/form_edit_enc.h"
@@ -45,7 +46,7 @@ int lastTab = 0;
 int lastCategory = 0;
 
 // Help topics of the tabs, in tab order.
-constexpr int kHelpTopicFirstTab = 200;
+constexpr int kHelpTopicFirstTab = platform::help::kOptionsFirstTab;
 
 constexpr std::array<int, 16> kDefaultToolColours = {
     0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,

@@ -27,6 +27,7 @@
 #include "project/items.h"
 #include "view/html_control.h"
 #include "platform/folders.h"
+#include "platform/help_topics.h"
 #include "platform/qt/qt_text.h"
 #include "platform/registry.h"
 #include "platform/services.h"
@@ -40,6 +41,7 @@
 #include "shell/toolbar_rows.h"
 #include "shell/ui/form_config.h"
 #include "shell/ui/form_dock.h"
+#include "shell/ui/form_version.h"
 #include "shell/ui/page_toolbars.h"
 #include "shell/ui/shortcut_keys.h"
 
@@ -283,13 +285,19 @@ void TFormMain::BuildWindowMenu() {
 
 void TFormMain::BuildHelpMenu() {
     QMenu* m = menuBar()->addMenu(U("ﾍﾙﾌﾟ(&H)"));
-    // The help pages and the about window are attached by their own code.
-    AddCommand(m, 148, "目次(&C)...")->setEnabled(false);
-    AddCommand(m, 149, "ｷｰﾜｰﾄﾞ検索(&K)...")->setEnabled(false);
-    AddCommand(m, 150, "ﾂｰﾙﾊﾞｰの説明(&T)...")->setEnabled(false);
+    auto help = [] { return platform::Services().help; };
+    connect(AddCommand(m, 148, "目次(&C)..."), &QAction::triggered, this, [help] { help()->ShowContents(); });
+    connect(AddCommand(m, 149, "ｷｰﾜｰﾄﾞ検索(&K)..."), &QAction::triggered, this,
+            [help] { help()->ShowKeywordSearch(); });
+    connect(AddCommand(m, 150, "ﾂｰﾙﾊﾞｰの説明(&T)..."), &QAction::triggered, this,
+            [help] { help()->ShowTopic(platform::help::kToolbars); });
     m->addSeparator();
+    // The editor has no web page of its own to open.
     AddCommand(m, 152, "Pagoreenのﾎｰﾑﾍﾟｰｼﾞ(&H)...")->setEnabled(false);
-    AddCommand(m, 153, "ﾊﾞｰｼﾞｮﾝ情報(&A)...")->setEnabled(false);
+    connect(AddCommand(m, 153, "ﾊﾞｰｼﾞｮﾝ情報(&A)..."), &QAction::triggered, this, [this] {
+        TFormVersion version(this);
+        version.exec();
+    });
 }
 
 void TFormMain::BuildToolbars() {

@@ -296,6 +296,9 @@ void TFormMain::BuildMenus() {
     SetBinaryMode(true);
 
     QMenu* help = menuBar()->addMenu(QString::fromUtf8("ﾍﾙﾌﾟ(&H)"));
+    add(help, "目次(&C)...", [] { platform::Services().help->ShowContents(); });
+    add(help, "ｷｰﾜｰﾄﾞ検索(&K)...", [] { platform::Services().help->ShowKeywordSearch(); });
+    help->addSeparator();
     add(help, "ﾊﾞｰｼﾞｮﾝ情報(&A)...", [this] {
         TFormVersion version(this);
         version.exec();

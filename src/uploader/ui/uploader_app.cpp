@@ -11,6 +11,7 @@
 #include "common/paths.h"
 #include "platform/dialup.h"
 #include "platform/folders.h"
+#include "platform/qt/help_window.h"
 #include "platform/qt/qt_questions.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/qt/qt_sound.h"
@@ -106,7 +107,9 @@ int RunUploaderWindows(int argc, char** argv) {
     platform::qt::TQtShell shell;
     platform::qt::TQtSound sound;
     platform::TNullDialup dialup;
-    platform::InstallServices({.questions = &questions, .shell = &shell, .sound = &sound, .dialup = &dialup});
+    platform::qt::THelpWindow help(platform::HelpFolder("skyferry"), QString::fromUtf8("Skyferry ﾍﾙﾌﾟ"));
+    platform::InstallServices(
+        {.questions = &questions, .shell = &shell, .sound = &sound, .dialup = &dialup, .help = &help});
 
     QStringList args = QApplication::arguments();
     args.removeFirst();

@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -16,6 +18,8 @@
 #include "common/fileutil.h"
 #include "common/paths.h"
 #include "platform/doubles/scripted_questions.h"
+#include "platform/help.h"
+#include "platform/help_topics.h"
 #include "platform/registry.h"
 #include "platform/services.h"
 #include "platform/shell.h"
@@ -24,6 +28,7 @@
 #include "project/project.h"
 #include "project/ui/form_list.h"
 #include "shell/ui/form_main.h"
+#include "shell/ui/form_version.h"
 #include "support/temp_dir.h"
 
 namespace shell::ui {
@@ -113,6 +118,37 @@ TEST_F(FormMainTest, MenusCarryTheirCaptions) {
                                                              "書体(&F)", "挿入(&N)", "表(&T)", "ﾌｫｰﾑ(&O)"}));
     EXPECT_EQ(Text(main->Toolbar(TToolbarId::FileEdit)->windowTitle()), "ﾌｧｲﾙ・編集");
     EXPECT_EQ(Text(main->Toolbar(TToolbarId::Form)->windowTitle()), "ﾌｫｰﾑ");
+}
+
+// The Help menu reaches the help service; the editor names no web page of
+// its own, so that item stays disabled; the version window shows the version.
+TEST_F(FormMainTest, HelpMenuOpensTheBookAndTheVersionWindow) {
+    platform::TNullHelp help;
+    platform::TServices before = platform::InstallServices({.help = &help});
+    struct Case {
+        int index;
+        int shown;  // TNullHelp: 0 contents, -1 keyword search, else the topic
+    } cases[] = {{148, 0}, {149, -1}, {150, platform::help::kToolbars}};
+    for (const Case& c : cases) {
+        help.last = -2;
+        ASSERT_TRUE(main->CommandAction(c.index)->isEnabled()) << c.index;
+        main->CommandAction(c.index)->trigger();
+        EXPECT_EQ(help.last, c.shown) << c.index;
+    }
+    EXPECT_FALSE(main->CommandAction(152)->isEnabled());
+
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* version = qobject_cast<TFormVersion*>(QApplication::activeModalWidget());
+        ASSERT_NE(version, nullptr);
+        shown = true;
+        EXPECT_EQ(Text(version->Version()->text()), "version2.40");
+        version->accept();
+    });
+    ASSERT_TRUE(main->CommandAction(153)->isEnabled());
+    main->CommandAction(153)->trigger();
+    EXPECT_TRUE(shown);
+    platform::InstallServices({.help = before.help});
 }
 
 TEST_F(FormMainTest, ShortcutsComeFromTheCommandTable) {

@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 
 #include "common/fileutil.h"
+#include "platform/help.h"
+#include "platform/services.h"
 #include "uploader/loglist.h"
 #include "uploader/ui/file_list_view.h"
 #include "uploader/ui/form_main.h"
@@ -372,6 +374,30 @@ TEST_F(ManualWindow, LocalDeleteAsksAndMovesToTheTrash) {
     EXPECT_FALSE(fs::exists(local.file("gone.txt")));
     EXPECT_TRUE(fs::exists(local.file("kept.txt")));
     EXPECT_EQ(Names(window->LocalList()), (std::vector<std::string>{"kept.txt"}));
+}
+
+// The Help menu opens the uploader's book: its contents and its keywords.
+TEST_F(ManualWindow, HelpMenuOpensTheBook) {
+    TFormMain window(*context);
+    platform::TNullHelp help;
+    platform::TServices before = platform::InstallServices({.help = &help});
+    struct Case {
+        const char* caption;
+        int shown;  // TNullHelp: 0 contents, -1 keyword search
+    } cases[] = {{"目次(&C)...", 0}, {"ｷｰﾜｰﾄﾞ検索(&K)...", -1}};
+    for (const Case& c : cases) {
+        QAction* item = nullptr;
+        for (QAction* menu : window.menuBar()->actions()) {
+            for (QAction* a : menu->menu()->actions()) {
+                if (a->text() == QString::fromUtf8(c.caption)) item = a;
+            }
+        }
+        ASSERT_NE(item, nullptr) << c.caption;
+        help.last = -2;
+        item->trigger();
+        EXPECT_EQ(help.last, c.shown) << c.caption;
+    }
+    platform::InstallServices({.help = before.help});
 }
 
 // "ﾊﾞｰｼﾞｮﾝ情報" from the menu shows the product and version; its link opens

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include "common/fileutil.h"
 #include "common/format.h"
 #include "platform/folders.h"
+#include "platform/send_to.h"
 #include "platform/services.h"
 #include "project/item_factory.h"
 #include "project/messages.h"
@@ -287,8 +289,11 @@ void TFormList::BuildContextMenus() {
         }
     };
     rowMenu_ = new QMenu(this);
-    add(rowMenu_, {41, 181, 42, 43, 44, -1, kReferences, -1, 12, 13, 15, -1, 179, 54, kHtmlOutput, kDocumentSettings,
-                   55});
+    add(rowMenu_, {41, 181, 42, 43, 44});
+    sendTo_ = rowMenu_->addMenu(Q("送る(&S)"));
+    sendTo_->setObjectName("menuSendTo");
+    connect(sendTo_, &QMenu::aboutToShow, this, &TFormList::FillSendTo);
+    add(rowMenu_, {-1, kReferences, -1, 12, 13, 15, -1, 179, 54, kHtmlOutput, kDocumentSettings, 55});
     emptyMenu_ = new QMenu(this);
     emptyMenu_->addMenu(findChild<QMenu*>("menuView"));
     add(emptyMenu_, {53, -1, 14, 16, -1});
@@ -630,6 +635,31 @@ TItem* TFormList::NewItem(TItemKind kind) {
     factory.MarkChanged();
     RefreshView();
     return item;
+}
+
+void TFormList::FillSendTo() {
+    sendTo_->clear();
+    const std::vector<platform::TSendToTarget> targets = platform::ListSendToTargets(platform::SendToFolder());
+    if (targets.empty()) {
+        sendTo_->addAction(Q("(なし)"))->setEnabled(false);
+        return;
+    }
+    for (const platform::TSendToTarget& target : targets) {
+        QAction* action = sendTo_->addAction(QIcon::fromTheme(QString::fromStdString(target.icon)),
+                                             QString::fromStdString(target.name));
+        connect(action, &QAction::triggered, this, [this, exec = target.exec] { SendSelectedTo(exec); });
+    }
+}
+
+void TFormList::SendSelectedTo(const std::string& exec) {
+    std::vector<std::string> files;
+    for (TItem* item : SelectedRows()) {
+        const std::string source = item->GetSourcePath();
+        if (item->Kind() != TItemKind::Home && !source.empty() && common::FileExists(source)) files.push_back(source);
+    }
+    for (const std::vector<std::string>& command : platform::SendToCommands(exec, files)) {
+        platform::Services().shell->StartProgram(command.front(), {command.begin() + 1, command.end()});
+    }
 }
 
 void TFormList::ShowProperties() {

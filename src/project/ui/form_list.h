@@ -106,6 +106,12 @@ public:
     TItemListModel& ListModel() const { return *listModel_; }
     // The items of the list's selected rows, in list order.
     std::vector<TItem*> SelectedRows() const;
+    // "送る(&S)": the submenu of the row menu, filled each time it opens.
+    QMenu* SendToMenu() const { return sendTo_; }
+    void FillSendTo();
+    // Starts a send-to target's command with the selected rows' files that
+    // exist; nothing when none does.
+    void SendSelectedTo(const std::string& exec);
     TItem* TreeItem() const;
     // Puts the keyboard focus on the tree or the list, as a click would.
     void FocusTree();
@@ -166,6 +172,7 @@ private:
     QActionGroup* styleGroup_ = nullptr;
     QAction* styleActions_[4] = {};
     QMenu* rowMenu_ = nullptr;
+    QMenu* sendTo_ = nullptr;
     QMenu* emptyMenu_ = nullptr;
     QMenu* treeMenu_ = nullptr;
     TCommandStates states_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMenu>
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -19,6 +21,8 @@
 #include "shell/project_session.h"
 #include "shell/ui/form_main.h"
 #include "support/temp_dir.h"
+#include "platform/send_to.h"
+#include "common/fileutil.h"
 
 namespace project::ui {
 namespace {
@@ -333,6 +337,45 @@ TEST_F(FormListTest, OpeningUsesTheShellWithPlainArguments) {
     EXPECT_EQ(services.shell.calls[3].target, "http://www.example.jp/img/a%20b.gif");
     EXPECT_EQ(services.shell.calls[4].target, "http://other.example.jp/link.html");
     EXPECT_EQ(services.clipboard.GetText(), "http://www.example.jp/img/a%20b.gif");
+}
+
+// "送る(&S)" lists the desktop entries of the send-to folder and starts the
+// chosen one with the selected rows' files that exist, as plain arguments.
+TEST_F(FormListTest, SendToStartsTheChosenProgramWithTheSelectedFiles) {
+    list.FillSendTo();
+    ASSERT_EQ(list.SendToMenu()->actions().size(), 1);
+    EXPECT_FALSE(list.SendToMenu()->actions()[0]->isEnabled());  // "(なし)"
+
+    common::ForceDirectories(platform::SendToFolder());
+    common::WriteFileAtomic(platform::SendToFolder() + "viewer.desktop",
+                            "[Desktop Entry]\nType=Application\nName=Viewer\nName[ja]=ビューア\nExec=viewer --open %F\n");
+    std::string first = dir.write("pics/a b.gif", "GIF89a");
+    std::string second = dir.write("pics/c.gif", "GIF89a");
+    TItemImage* a = site.f.NewImage(site.img);
+    a->SetName("a b.gif");
+    a->SetSourcePath(first);
+    TItemImage* c = site.f.NewImage(site.img);
+    c->SetName("c.gif");
+    c->SetSourcePath(second);
+    TItemImage* gone = site.f.NewImage(site.img);
+    gone->SetName("gone.gif");
+    gone->SetSourcePathRaw(dir.file("pics/gone.gif"));
+    ShowFolder(site.img);
+    SelectRows({a, gone, c});
+
+    list.FillSendTo();
+    ASSERT_EQ(list.SendToMenu()->actions().size(), 1);
+    QAction* viewer = list.SendToMenu()->actions()[0];
+    EXPECT_EQ(viewer->text().toStdString(), "ビューア");
+    viewer->trigger();
+    ASSERT_EQ(services.shell.calls.size(), 1u);
+    EXPECT_EQ(services.shell.calls[0].target, "viewer");
+    EXPECT_EQ(services.shell.calls[0].args, (std::vector<std::string>{"--open", first, second}));
+
+    // Nothing that exists selected: nothing starts.
+    SelectRows({gone});
+    viewer->trigger();
+    EXPECT_EQ(services.shell.calls.size(), 1u);    std::remove((platform::SendToFolder() + "viewer.desktop").c_str());
 }
 
 TEST_F(FormListTest, ProgressShowsInTheCaptionInStepsOfFour) {

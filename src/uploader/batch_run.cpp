@@ -1,5 +1,8 @@
 #include "uploader/batch_run.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -79,8 +82,12 @@ bool BatchRequested() {
     return value && std::strcmp(value, "1") == 0;
 }
 
+bool DryRunRequested(const std::vector<std::string>& args) {
+    return std::find(args.begin(), args.end(), kDryRunOption) != args.end();
+}
+
 int RunBatchUpdate(const std::string& settingsPath, const std::string& dataFolder, const std::string& profile,
-                   TBatchStreams streams) {
+                   TBatchStreams streams, bool dryRun) {
     TItemManager* running = nullptr;
     platform::TBatchQuestions questions([&](const std::string& line) {
         Line(streams.err, line);
@@ -94,11 +101,12 @@ int RunBatchUpdate(const std::string& settingsPath, const std::string& dataFolde
 
     const std::string name = common::SjisToUtf8(profile);
     Line(streams.out, common::Format(">>>>>%s:開始(%s)", {name, NowText()}));
+    if (dryRun) Line(streams.out, kDryRunHeading);
     ListLayout() = ReadListLayout(settings, profile);
     TLogList record(dataFolder);
     TVtFtp ftp;
     ftp.IsJapan = true;
-    TItemManager manager(profile, settingsPath, ftp, record);
+    TItemManager manager(profile, settingsPath, ftp, record, nullptr, dryRun);
     int status = 1;
     if (!manager.Ready()) {
         Line(streams.err, "skyferry: 接続できません");
@@ -107,7 +115,7 @@ int RunBatchUpdate(const std::string& settingsPath, const std::string& dataFolde
         manager.LogLines = [&](const std::string& line) { Line(streams.out, line); };
         ftp.OnDisplay = [&](TVtFtp&, const std::string& line) { manager.WriteTrace(MaskPasswordLine(line)); };
         const bool ok = manager.Run();
-        if (ok) manager.SaveMeasuredOffset();
+        if (ok && !dryRun) manager.SaveMeasuredOffset();
         if (ftp.Connected()) ftp.Disconnect();
         ftp.OnDisplay = nullptr;
         running = nullptr;
@@ -124,15 +132,20 @@ int RunBatchUpdate(const std::string& settingsPath, const std::string& dataFolde
 
 std::optional<int> RunBatch(const std::vector<std::string>& args, const std::string& dataFolder,
                             TBatchStreams streams) {
-    const TStartChoice choice = ChooseStart(args, dataFolder);
+    const bool dryRun = DryRunRequested(args);
+    std::vector<std::string> rest;
+    std::copy_if(args.begin(), args.end(), std::back_inserter(rest), [](const std::string& a) { return a != kDryRunOption; });
+    const TStartChoice choice = ChooseStart(rest, dataFolder);
     RestrictSettingsFile(choice.settingsPath);
     switch (choice.window) {
         case TStartChoice::Automatic:
-            return RunBatchUpdate(choice.settingsPath, dataFolder, choice.profile, streams);
+            return RunBatchUpdate(choice.settingsPath, dataFolder, choice.profile, streams, dryRun);
         case TStartChoice::None:
             return 0;
         case TStartChoice::Manual:
-            return std::nullopt;
+            if (!dryRun) return std::nullopt;
+            std::fprintf(streams.err, "skyferry: %s goes with -a<profile> only\n", kDryRunOption);
+            return 2;
         case TStartChoice::ProfileDialog:
             break;
     }

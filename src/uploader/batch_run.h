@@ -15,6 +15,13 @@ namespace uploader {
 // SKYFERRY_BATCH=1 in the environment: no question waits for an answer.
 bool BatchRequested();
 
+// "skyferry -a<profile> --dry-run": lists on standard output what the
+// automatic run would create, send (with the rule that decided), delete and
+// chmod, deciding exactly as the run does, and changes nothing. It always
+// runs without windows.
+inline constexpr const char* kDryRunOption = "--dry-run";
+bool DryRunRequested(const std::vector<std::string>& args);
+
 struct TBatchStreams {
     std::FILE* out = stdout;
     std::FILE* err = stderr;
@@ -26,8 +33,9 @@ struct TBatchStreams {
 std::optional<int> RunBatch(const std::vector<std::string>& args, const std::string& dataFolder,
                             TBatchStreams streams = {});
 
-// The automatic run of one profile (CP932 section) of `settingsPath`.
+// The automatic run of one profile (CP932 section) of `settingsPath`, or
+// its dry run.
 int RunBatchUpdate(const std::string& settingsPath, const std::string& dataFolder, const std::string& profile,
-                   TBatchStreams streams = {});
+                   TBatchStreams streams = {}, bool dryRun = false);
 
 }  // namespace uploader

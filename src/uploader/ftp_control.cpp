@@ -102,6 +102,28 @@ void TFtpControl::Close() {
         Trace("Disconnected.");
     }
     pending_.clear();
+    ProtectData = false;
+}
+
+TIoResult TFtpControl::StartTls(const std::string& host, std::string& error) {
+    if (!pending_.empty()) {
+        error = "unexpected bytes before the TLS handshake";
+        Close();
+        return TIoResult::Error;
+    }
+    const TIoResult r = socket_.StartTls(tlsContext_, host, nullptr, waiter_, error);
+    if (r == TIoResult::Ok) {
+        Trace("TLS: " + socket_.Tls()->Protocol());
+    } else {
+        Trace("TLS handshake failed: " + error);
+        Close();
+    }
+    return r;
+}
+
+void TFtpControl::NoteFailure(const std::string& text) {
+    lastError_ = text;
+    lastReplyText_ = text;
 }
 
 bool TFtpControl::IsSafeArgument(std::string_view argument) {

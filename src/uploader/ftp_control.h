@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "uploader/ftp_socket.h"
+#include "uploader/tls.h"
 
 namespace uploader {
 
@@ -54,6 +55,19 @@ public:
     void Close();
     bool IsOpen() const { return socket_.IsOpen(); }
 
+    // The TLS handshake on the open connection, for `host` as the user
+    // named it. Refused when the server has already sent more than the
+    // reply to AUTH: those bytes came in the clear and could be anybody's.
+    TIoResult StartTls(const std::string& host, std::string& error);
+    // Null while the connection is plain.
+    const TTlsStream* Tls() const { return socket_.Tls(); }
+    TTlsContext& TlsContext() { return tlsContext_; }
+    // After "PROT P": data connections are TLS too, resuming this session.
+    bool ProtectData = false;
+    // A failure found above the protocol (a refused certificate, a server
+    // without TLS): what LastError and LastReplyText then tell (CP932).
+    void NoteFailure(const std::string& text);
+
     // A command argument must not hold CR, LF or NUL: they would end the
     // command early and let a name smuggle in a second command.
     static bool IsSafeArgument(std::string_view argument);
@@ -91,6 +105,7 @@ private:
     TWaiter& waiter_;
     TTrace trace_;
     TSocket socket_;
+    TTlsContext tlsContext_;
     std::string pending_;  // received bytes not yet returned as lines
     std::string lastError_;
     std::string lastReplyText_;

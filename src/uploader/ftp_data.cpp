@@ -100,11 +100,36 @@ bool TFtpDataChannel::OpenActive(std::string& error) {
 }
 
 bool TFtpDataChannel::Establish(std::string& error) {
-    if (passive_) return socket_.IsOpen();
-    TIoResult r = listener_.Accept(control_.PeerAddress(), socket_, control_.Waiter(), &refused_);
-    listener_.Close();
+    if (passive_) {
+        if (!socket_.IsOpen()) return false;
+    } else {
+        TIoResult r = listener_.Accept(control_.PeerAddress(), socket_, control_.Waiter(), &refused_);
+        listener_.Close();
+        if (r != TIoResult::Ok) {
+            error = std::string("no data connection from the server: ") + IoResultText(r);
+            return false;
+        }
+    }
+    return !control_.ProtectData || Protect(error);
+}
+
+bool TFtpDataChannel::Protect(std::string& error) {
+    const TTlsStream* controlTls = control_.Tls();
+    if (!controlTls) {
+        error = "data protection without a TLS control connection";
+        return false;
+    }
+    const TIoResult r =
+        socket_.StartTls(control_.TlsContext(), control_.PeerAddress(), controlTls, control_.Waiter(), error);
     if (r != TIoResult::Ok) {
-        error = std::string("no data connection from the server: ") + IoResultText(r);
+        error = "TLS on the data connection failed: " + error;
+        return false;
+    }
+    // The data must come from the server whose certificate was accepted on
+    // the control connection, not from whoever reached the port first.
+    if (socket_.Tls()->Fingerprint() != controlTls->Fingerprint()) {
+        error = "the data connection shows another certificate";
+        socket_.Close();
         return false;
     }
     return true;

@@ -21,7 +21,8 @@ public:
     // EPSV was refused with a permanent failure: no use asking again.
     bool ExtendedRefused() const { return extendedRefused_; }
     // After the transfer command got its preliminary reply: in active mode
-    // accepts the server's connection, refusing any other address.
+    // accepts the server's connection, refusing any other address; under
+    // "PROT P" makes it a TLS connection resuming the control session.
     bool Establish(std::string& error);
     TSocket& Socket() { return socket_; }
     void Close();
@@ -32,6 +33,7 @@ private:
     bool OpenPassive(bool extended, std::string& error);
     bool OpenActive(std::string& error);
     bool ConnectToServer(int port, std::string& error);
+    bool Protect(std::string& error);
 
     TFtpControl& control_;
     TSocket socket_;

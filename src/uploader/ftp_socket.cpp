@@ -1,5 +1,7 @@
 #include "uploader/ftp_socket.h"
 
+#include "uploader/tls.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -155,24 +157,56 @@ TIoResult TWaiter::Wait(int fd, short events) {
 
 // --- TSocket -------------------------------------------------------------
 
+TSocket::TSocket() = default;
+
+TSocket::TSocket(int fd) : fd_(fd) {}
+
+TSocket::~TSocket() { Close(); }
+
+TSocket::TSocket(TSocket&& other) noexcept : fd_(other.fd_), tls_(std::move(other.tls_)) { other.fd_ = -1; }
+
 TSocket& TSocket::operator=(TSocket&& other) noexcept {
     if (this != &other) {
         Close();
         fd_ = other.fd_;
+        tls_ = std::move(other.tls_);
         other.fd_ = -1;
     }
     return *this;
 }
 
 void TSocket::Close() {
+    if (tls_) {
+        tls_->Shutdown();
+        tls_.reset();
+    }
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
     }
 }
 
-void TSocket::ShutdownWrite() {
-    if (fd_ >= 0) ::shutdown(fd_, SHUT_WR);
+void TSocket::FinishSending(TWaiter& waiter) {
+    if (!tls_ || fd_ < 0) return;
+    tls_->Shutdown();
+    ::shutdown(fd_, SHUT_WR);
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+        if (n > 0) continue;
+        if (n == 0) break;
+        if (errno == EINTR) continue;
+        if ((errno != EAGAIN && errno != EWOULDBLOCK) || waiter.Wait(fd_, POLLIN) != TIoResult::Ok) break;
+    }
+    tls_.reset();  // close_notify went out already
+}
+
+TIoResult TSocket::StartTls(TTlsContext& context, const std::string& host, const TTlsStream* resume,
+                            TWaiter& waiter, std::string& error) {
+    if (fd_ < 0) return TIoResult::Closed;
+    TIoResult result = TIoResult::Error;
+    tls_ = TTlsStream::Handshake(context, fd_, host, resume, waiter, result, error);
+    return result;
 }
 
 TIoResult TSocket::Connect(const std::string& host, int port, TWaiter& waiter, std::string& error) {
@@ -216,6 +250,7 @@ TIoResult TSocket::Connect(const std::string& host, int port, TWaiter& waiter, s
 TIoResult TSocket::ReadSome(char* buf, size_t capacity, size_t& got, TWaiter& waiter) {
     got = 0;
     if (fd_ < 0) return TIoResult::Closed;
+    if (tls_) return tls_->ReadSome(buf, capacity, got, waiter);
     for (;;) {
         ssize_t n = ::recv(fd_, buf, capacity, 0);
         if (n > 0) {
@@ -234,6 +269,7 @@ TIoResult TSocket::ReadSome(char* buf, size_t capacity, size_t& got, TWaiter& wa
 
 TIoResult TSocket::WriteAll(const char* data, size_t size, TWaiter& waiter) {
     if (fd_ < 0) return TIoResult::Closed;
+    if (tls_) return tls_->WriteAll(data, size, waiter);
     size_t done = 0;
     while (done < size) {
         ssize_t n = ::send(fd_, data + done, size - done, MSG_NOSIGNAL);

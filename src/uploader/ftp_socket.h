@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace uploader {
@@ -36,12 +37,15 @@ private:
     std::chrono::steady_clock::time_point lastPump_ = std::chrono::steady_clock::now();
 };
 
+class TTlsContext;
+class TTlsStream;
+
 class TSocket {
 public:
-    TSocket() = default;
-    explicit TSocket(int fd) : fd_(fd) {}
-    ~TSocket() { Close(); }
-    TSocket(TSocket&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    TSocket();
+    explicit TSocket(int fd);
+    ~TSocket();
+    TSocket(TSocket&& other) noexcept;
     TSocket& operator=(TSocket&& other) noexcept;
     TSocket(const TSocket&) = delete;
     TSocket& operator=(const TSocket&) = delete;
@@ -52,8 +56,20 @@ public:
     // of the stream.
     TIoResult ReadSome(char* buf, size_t capacity, size_t& got, TWaiter& waiter);
     TIoResult WriteAll(const char* data, size_t size, TWaiter& waiter);
-    // Half-closes the sending side (the end of an upload's data).
-    void ShutdownWrite();
+    // Makes the connection a TLS one (we are the client): every read and
+    // write goes through it afterwards. `resume`: the session to take up
+    // again (the control connection's, on a data connection).
+    TIoResult StartTls(TTlsContext& context, const std::string& host, const TTlsStream* resume, TWaiter& waiter,
+                       std::string& error);
+    // Null on a plain connection.
+    const TTlsStream* Tls() const { return tls_.get(); }
+    // The end of what we send (an upload's data) on a TLS connection:
+    // close_notify, then the peer's end is awaited. Closing at once would
+    // throw away what the peer sent unasked (TLS 1.3 session tickets), and
+    // unread bytes make the close a reset that can destroy the end of our
+    // data before the server read it. Nothing to do on a plain connection.
+    void FinishSending(TWaiter& waiter);
+    // Ends TLS politely (close_notify) before the TCP connection closes.
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     int Fd() const { return fd_; }
@@ -63,6 +79,7 @@ public:
 
 private:
     int fd_ = -1;
+    std::unique_ptr<TTlsStream> tls_;
 };
 
 // A listening socket for active-mode data connections.

@@ -1,5 +1,9 @@
 #include "uploader/item_manager.h"
 
+#include <algorithm>
+#include <optional>
+#include <ostream>
+
 #include "common/codepage.h"
 #include "common/convert.h"
 #include "common/fileutil.h"
@@ -47,6 +51,14 @@ private:
     TFtpListingEvent previous_;
 };
 
+// "新規" for a file the server lacks, otherwise the rule that sent it.
+std::string SendReason(const TSkyferry& engine, bool known) {
+    if (!known) return "新規";
+    std::string reason = OverModeCaption(engine.OverMode);
+    if (engine.OverMode == kOverwriteNewer && engine.MeasureOffset) reason += ", 時間誤差の計測前";
+    return reason;
+}
+
 std::string WithoutTrailingSlash(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
@@ -55,12 +67,13 @@ std::string WithoutTrailingSlash(std::string path) {
 }  // namespace
 
 TItemManager::TItemManager(std::string profileName, std::string settingsPath, TVtFtp& ftp, TLogList& record,
-                           ITransferProgress* progress)
+                           ITransferProgress* progress, bool dryRun)
     : profileName_(std::move(profileName)),
       settingsPath_(std::move(settingsPath)),
       ftp_(ftp),
       record_(record),
-      engine_(ftp, record, progress) {
+      engine_(ftp, record, progress),
+      dryRun_(dryRun) {
     common::TIniFile ini(settingsPath_, 0600);
     profile_ = ReadRunProfile(ini.Snapshot(), profileName_);
     if (!common::DirectoryExists(profile_.Local)) {
@@ -68,8 +81,9 @@ TItemManager::TItemManager(std::string profileName, std::string settingsPath, TV
         ShowMessage(profile_.Local + "\r\n\r\n" + "転送元のﾊﾟｽが存在しません", platform::TIcon::Error);
         return;
     }
-    // The restriction holds for this run only.
-    ConsumeUploadKeys(ini, profileName_, profile_.UploadKeys);
+    // The restriction holds for this run only (a dry run leaves it for
+    // the run it previews).
+    if (!dryRun_) ConsumeUploadKeys(ini, profileName_, profile_.UploadKeys);
     excludeList_ = TExcludeList::ForRun(profile_.Ignore);
     deleteMode_ = profile_.Delete;
     engine_.OverMode = profile_.Over;
@@ -78,7 +92,7 @@ TItemManager::TItemManager(std::string profileName, std::string settingsPath, TV
     engine_.SetToleranceMinutes(profile_.Latitude);
     engine_.LoadAsciiExts(profile_.Ascii);
     engine_.DirsExist = true;  // every folder is listed before its files go up
-    if (profile_.LogSave) {
+    if (profile_.LogSave && !dryRun_) {
         runLog_.Open(record_.Folder() + "log.txt", profileName_, profile_.Local, profile_.Host, profile_.User,
                      profile_.Dir);
     }
@@ -87,18 +101,43 @@ TItemManager::TItemManager(std::string profileName, std::string settingsPath, TV
 
 TItemManager::~TItemManager() = default;
 
+void PrintTo(const TRunAction& action, std::ostream* out) {
+    static constexpr const char* kKinds[] = {"Create", "Send", "Delete", "Chmod"};
+    *out << kKinds[action.Kind] << ' ' << Shown(action.Path) << " (" << action.Detail << ')';
+}
+
+std::string ActionLine(const TRunAction& action, bool dryRun) {
+    const std::string path = Shown(action.Path);
+    std::string line;
+    switch (action.Kind) {
+    case TRunAction::Create: line = common::Format("ﾃﾞｨﾚｸﾄﾘ \"%s\" を作成", {path}); break;
+    case TRunAction::Send:
+        line = common::Format("\"%s\" をｱｯﾌﾟﾛｰﾄﾞ", {path});
+        if (dryRun) line += " (" + action.Detail + ")";
+        break;
+    case TRunAction::Delete: line = common::Format("%s \"%s\" を削除", {action.Detail, path}); break;
+    case TRunAction::Chmod: line = common::Format("\"%s\" のﾊﾟｰﾐｯｼｮﾝを %s に設定", {path, action.Detail}); break;
+    }
+    if (action.Asks) line += " [確認あり]";
+    return line;
+}
+
 bool TItemManager::Run() {
     if (!ready_) return false;
     failed_ = false;
     failures_.clear();
     unsent_.clear();
     undeleted_.clear();
+    actions_.clear();
+    plannedDirs_.clear();
+    enteredPlannedDir_.clear();
     const TRunProfile current = ReadRunProfile(common::TIniFile(settingsPath_).Snapshot(), profileName_);
     const TPermList perms = TPermList::FromValues(current.PermValues);
     TListingHook hook(ftp_, runLog_);
     if (runLog_.IsOpen()) runLog_.WritePermissions(perms, current.IgnorePerm);
 
-    TRecordSaver saver(record_);
+    std::optional<TRecordSaver> saver;
+    if (!dryRun_) saver.emplace(record_);
     record_.SelectHost(profile_.Host);
     std::unique_ptr<TFolderItem> root = BuildTree(perms, current.IgnorePerm);
     if (!Connect()) {
@@ -154,14 +193,46 @@ std::unique_ptr<TFolderItem> TItemManager::BuildTree(const TPermList& perms, boo
 
 bool TItemManager::Connect() {
     ftp_.NameEncoding = NameEncodingOf(profile_.NameCode);
-    return ftp_.Connect(profile_.Host, profile_.User, profile_.ProxyPort, profile_.Proxy, profile_.Pasv, profile_.Port,
-                        profile_.Dir, profile_.Pass);
+    ftp_.Encryption = EncryptionOf(profile_.Encryption);
+    ftp_.TrustedCertificate = profile_.TrustCert;
+    const bool connected = ftp_.Connect(profile_.Host, profile_.User, profile_.ProxyPort, profile_.Proxy,
+                                        profile_.Pasv, profile_.Port, profile_.Dir, profile_.Pass);
+    // The user trusted the certificate when asked: the profile keeps it.
+    if (ftp_.TrustedCertificate != profile_.TrustCert) {
+        common::TIniFile ini(settingsPath_, 0600);
+        WriteTrustedCertificate(ini, profileName_, profile_.Host, ftp_.TrustedCertificate);
+        profile_.TrustCert = ftp_.TrustedCertificate;
+    }
+    return connected;
 }
 
 bool TItemManager::SaveMeasuredOffset() {
     if (engine_.OverMode != kOverwriteNewer || !profile_.CheckDate || engine_.MeasureOffset) return false;
     common::TIniFile ini(settingsPath_, 0600);
     return WriteMeasuredOffset(ini, profileName_, engine_.TimeOffset);
+}
+
+void TItemManager::Note(TRunAction action) {
+    Log(ActionLine(action, dryRun_));
+    actions_.push_back(std::move(action));
+}
+
+bool TItemManager::EnterDir(const std::string& path) {
+    enteredPlannedDir_.clear();
+    if (dryRun_ && std::find(plannedDirs_.begin(), plannedDirs_.end(), path) != plannedDirs_.end()) {
+        enteredPlannedDir_ = path;
+        return true;
+    }
+    return ftp_.ChangeDir(path);
+}
+
+bool TItemManager::ListDir(std::string& dir, TVtFileList& listing) {
+    if (!enteredPlannedDir_.empty()) {
+        dir = enteredPlannedDir_;
+        listing.Clear();
+        return true;
+    }
+    return ftp_.List(dir, listing);
 }
 
 bool TItemManager::IsExcluded(const std::string& dir, const std::string& name, bool isDir) const {
@@ -184,9 +255,13 @@ bool TItemManager::OfferDeletion(const std::string& dir, const TVtFile& entry) {
         return true;
     }
     const bool dotName = !entry.Name.empty() && entry.Name.front() == '.';
+    const std::string kind = entry.IsDir ? "ﾃﾞｨﾚｸﾄﾘ" : "ﾌｧｲﾙ";
+    if (dryRun_) {
+        Note({TRunAction::Delete, path, kind, deleteMode_ == kDeleteAsk || dotName});
+        return true;
+    }
     if (deleteMode_ == kDeleteAsk || dotName) {
         Play(TSoundEvent::Question);
-        const std::string kind = entry.IsDir ? "ﾃﾞｨﾚｸﾄﾘ" : "ﾌｧｲﾙ";
         const std::string text =
             dotName ? common::Format("%s\r\n%s\r\nを削除しますか？\r\n(ﾋﾟﾘｵﾄﾞで始まるﾌｧｲﾙは重要なﾌｧｲﾙである場合があります)",
                                      {kind, Shown(path)})
@@ -209,25 +284,35 @@ bool TItemManager::OfferDeletion(const std::string& dir, const TVtFile& entry) {
         return false;
     }
     record_.Forget(entry.IsDir ? path + "/" : path);
-    Log(common::Format(entry.IsDir ? "ﾃﾞｨﾚｸﾄﾘ \"%s\" を削除" : "ﾌｧｲﾙ \"%s\" を削除", {Shown(path)}));
+    Note({TRunAction::Delete, path, kind, false});
     return true;
 }
 
 bool TItemManager::CreateRemoteDir(const std::string& dir, const TItem& folder) {
     const std::string path = JoinRemote(dir, folder.RemoteName);
+    if (dryRun_) {
+        plannedDirs_.push_back(path);
+        Note({TRunAction::Create, path, "", false});
+        return true;
+    }
     if (!ftp_.MakeDir(dir, folder.RemoteName)) {
         NoteFailure(path);
         KeepConnected();
         ReportFailure(common::Format("%s\r\nの作成に失敗しました", {Shown(path)}));
         return false;
     }
-    Log(common::Format("ﾃﾞｨﾚｸﾄﾘ \"%s\" を作成", {Shown(path)}));
+    Note({TRunAction::Create, path, "", false});
     return true;
 }
 
 bool TItemManager::UploadChild(const std::string& dir, const TItem& file, const TVtFile* remote,
                                std::string& currentPerm) {
     const std::string path = JoinRemote(dir, file.RemoteName);
+    if (dryRun_) {
+        currentPerm = remote && !common::SameText(file.Permission, "Ignore") ? remote->PermText() : "";
+        if (PlanUpload(dir, file, remote)) currentPerm.clear();
+        return true;
+    }
     bool uploaded = false;
     bool ok = false;
     if (remote) {
@@ -249,9 +334,25 @@ bool TItemManager::UploadChild(const std::string& dir, const TItem& file, const 
     }
     if (!uploaded && engine_.Declined()) unsent_.push_back(Shown(path));
     if (uploaded) {
-        Log(common::Format("\"%s\" をｱｯﾌﾟﾛｰﾄﾞ", {Shown(path)}));
+        Note({TRunAction::Send, path, SendReason(engine_, remote != nullptr), false});
         currentPerm.clear();
     }
+    return true;
+}
+
+// The same decision as the upload, sent nowhere: true when the file would go.
+bool TItemManager::PlanUpload(const std::string& dir, const TItem& file, const TVtFile* remote) {
+    const std::string path = JoinRemote(dir, file.RemoteName);
+    const std::optional<TOverwriteVerdict> verdict =
+        remote ? engine_.PlanKnownFile(file.LocalPath, dir, remote->Size, remote->Time)
+               : engine_.PlanNewFile(file.LocalPath, dir);
+    if (!verdict) {
+        failures_.push_back(file.LocalPath + ": ﾛｰｶﾙﾌｧｲﾙを開けません");
+        failed_ = true;
+        return false;
+    }
+    if (*verdict == TOverwriteVerdict::Skip) return false;
+    Note({TRunAction::Send, path, SendReason(engine_, remote != nullptr), *verdict == TOverwriteVerdict::Ask});
     return true;
 }
 
@@ -259,8 +360,8 @@ void TItemManager::ApplyPermission(const std::string& dir, const TItem& item, co
     if (item.Permission.empty() || common::SameText(item.Permission, "Ignore")) return;
     if (item.Permission == currentPerm) return;
     const std::string path = JoinRemote(dir, item.RemoteName);
-    if (ftp_.Chmod(dir, item.RemoteName, item.Permission)) {
-        Log(common::Format("\"%s\" のﾊﾟｰﾐｯｼｮﾝを %s に設定", {Shown(path), item.Permission}));
+    if (dryRun_ || ftp_.Chmod(dir, item.RemoteName, item.Permission)) {
+        Note({TRunAction::Chmod, path, item.Permission, false});
     } else {
         Play(TSoundEvent::Error);
         Log(common::Format("\"%s\" のﾊﾟｰﾐｯｼｮﾝ設定に失敗", {Shown(path)}));

@@ -3,6 +3,7 @@
 // connects, and mirrors the local folder into the starting directory under
 // the profile's overwrite and delete rules.
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ namespace uploader {
 
 class TVtFtp;
 struct TVtFile;
+class TVtFileList;
 class TLogList;
 class TFolderItem;
 class TItem;
@@ -24,13 +26,38 @@ class TItem;
 // "Delete" of a profile.
 enum TDeleteMode { kDeleteAll = 0, kDeleteAsk = 1, kDeleteKeep = 2 };
 
+// One change a run makes on the server (or, in a dry run, would make).
+struct TRunAction {
+    enum TKind { Create, Send, Delete, Chmod };
+    TKind Kind = Send;
+    std::string Path;    // remote path, CP932
+    std::string Detail;  // Send: the rule that decided; Chmod: the digits; Delete: "ﾃﾞｨﾚｸﾄﾘ" or "ﾌｧｲﾙ"
+    bool Asks = false;   // a dry run's action that the real run asks about first
+
+    bool operator==(const TRunAction& other) const {
+        return Kind == other.Kind && Path == other.Path && (Kind != Chmod || Detail == other.Detail);
+    }
+};
+
+// For test failures and traces: "Send /a.html (新規)".
+void PrintTo(const TRunAction& action, std::ostream* out);
+
+// The first line of a dry run's list.
+inline constexpr const char* kDryRunHeading = "確認のみ: 以下は実行されず、サーバーは変更されません";
+
+// The action line of the run's log pane (UTF-8).
+std::string ActionLine(const TRunAction& action, bool dryRun);
+
 class TItemManager {
 public:
     // Reads the profile from the settings file; "upload..." keys are taken
     // and removed from the file at once. `record` is the program's transfer
     // record; `progress` the dialog for each transfer (null: none).
+    // A dry run decides everything as the real run would, changes nothing
+    // (not the server, the transfer record, the run log or the "upload..."
+    // keys) and lists the actions it would take.
     TItemManager(std::string profileName, std::string settingsPath, TVtFtp& ftp, TLogList& record,
-                 ITransferProgress* progress = nullptr);
+                 ITransferProgress* progress = nullptr, bool dryRun = false);
     ~TItemManager();
     TItemManager(const TItemManager&) = delete;
     TItemManager& operator=(const TItemManager&) = delete;
@@ -58,6 +85,9 @@ public:
     int DeleteMode() const { return deleteMode_; }
     const TExcludeList& ExcludeList() const { return excludeList_; }
     const std::vector<std::string>& UploadOnly() const { return profile_.UploadOnly; }
+    bool DryRun() const { return dryRun_; }
+    // What the run changed on the server, in order (a dry run: what it would).
+    const std::vector<TRunAction>& Actions() const { return actions_; }
 
     // What the run left undone, as "path: server's reply" lines (UTF-8):
     // every failure (refused STOR, MKD or DELE, a refused listed name, a
@@ -71,6 +101,12 @@ public:
 
     // --- used by the folder items ---------------------------------------
     bool IsExcluded(const std::string& dir, const std::string& name, bool isDir) const;
+    // Changes into a remote directory; in a dry run, a directory the run
+    // would have created is entered without the server.
+    bool EnterDir(const std::string& path);
+    // Lists the current directory: `dir` is its path (PWD). A directory a
+    // dry run would have created is empty.
+    bool ListDir(std::string& dir, TVtFileList& listing);
     // Offers a remote entry without local counterpart for deletion; false
     // when a deletion failed (already reported).
     bool OfferDeletion(const std::string& dir, const TVtFile& entry);
@@ -98,6 +134,8 @@ private:
     // After a failure: logs in again when the connection was lost.
     bool KeepConnected();
     void WriteSummary();
+    void Note(TRunAction action);
+    bool PlanUpload(const std::string& dir, const TItem& file, const TVtFile* remote);
 
     std::string profileName_;
     std::string settingsPath_;
@@ -109,6 +147,10 @@ private:
     int deleteMode_ = kDeleteKeep;
     std::string remoteRoot_;
     bool ready_ = false;
+    bool dryRun_ = false;
+    std::vector<TRunAction> actions_;
+    std::vector<std::string> plannedDirs_;  // dry run: directories it would create
+    std::string enteredPlannedDir_;         // dry run: the current one of them, if any
     bool failed_ = false;
     std::vector<std::string> failures_;
     std::vector<std::string> unsent_;

@@ -120,12 +120,11 @@ bool TFolderItem::Update() {
 
 bool TFolderItem::UpdatePasses() {
     TItemManager& m = Manager;
-    TVtFtp& ftp = m.Ftp();
     if (m.Aborted) return false;
 
     std::string dir;
     TVtFileList listing;
-    if (!ftp.List(dir, listing)) return false;
+    if (!m.ListDir(dir, listing)) return false;
     if (unreadable_) {
         m.ReportUnreadableFolder(dir, *this);
         return false;
@@ -179,7 +178,7 @@ bool TFolderItem::UpdatePasses() {
         if (!child->IsFolder() || m.IsExcluded(dir, child->RemoteName, true)) continue;
         auto& folder = static_cast<TFolderItem&>(*child);
         if (folder.IsLoop()) continue;
-        if (!ftp.ChangeDir(JoinRemote(dir, child->RemoteName))) return false;
+        if (!m.EnterDir(JoinRemote(dir, child->RemoteName))) return false;
         if (!folder.Update()) return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "uploader/overwrite.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "common/convert.h"
 #include "common/format.h"
@@ -19,6 +20,12 @@ bool LocalIsNewerThanRecord(const TOverwriteFacts& f) {
 }
 
 }  // namespace
+
+const char* OverModeCaption(uint8_t mode) {
+    static constexpr const char* kCaptions[] = {"全て上書き", "上書きする前に確認", "新しいものだけ上書き",
+                                                "通信記録で判断", "通信記録で判断２"};
+    return mode < std::size(kCaptions) ? kCaptions[mode] : kCaptions[0];
+}
 
 TOverwriteVerdict DecideOverwrite(uint8_t mode, const TOverwriteFacts& f, const TClockOffset& clock) {
     switch (mode) {

@@ -20,6 +20,9 @@ enum TOverMode : uint8_t {
 
 enum class TOverwriteVerdict { Send, Skip, Ask };
 
+// The rule's caption as the profile dialog shows it ("新しいものだけ上書き").
+const char* OverModeCaption(uint8_t mode);
+
 // The server clock as the engine knows it.
 struct TClockOffset {
     bool measure = true;  // "CheckDate": the offset is still to be measured

@@ -59,6 +59,27 @@ bool RestrictSettingsFile(const std::string& path) {
     return ::chmod(path.c_str(), st.st_mode & 0700) == 0;
 }
 
+std::string TrustedCertificateOf(const common::TIniDocument& doc, std::string_view section) {
+    const std::string host = doc.Get(section, "Host", "");
+    if (host.empty() || !common::SameText(doc.Get(section, "TrustHost", ""), host)) return {};
+    return doc.Get(section, "TrustCert", "");
+}
+
+void SetTrustedCertificate(common::TIniDocument& doc, std::string_view section, const std::string& host,
+                           const std::string& fingerprint) {
+    if (fingerprint.empty()) {
+        ForgetTrustedCertificate(doc, section);
+        return;
+    }
+    doc.Set(section, "TrustCert", fingerprint);
+    doc.Set(section, "TrustHost", host);
+}
+
+void ForgetTrustedCertificate(common::TIniDocument& doc, std::string_view section) {
+    doc.DeleteKey(section, "TrustCert");
+    doc.DeleteKey(section, "TrustHost");
+}
+
 THostProfile ReadHostProfile(const common::TIniDocument& doc, std::string_view section, TProfileReader reader) {
     const TReaderDefaults& d = DefaultsOf(reader);
     THostProfile p;
@@ -69,6 +90,8 @@ THostProfile ReadHostProfile(const common::TIniDocument& doc, std::string_view s
     p.Port = doc.Get(section, "Port", d.port);
     p.Pasv = Boolean(doc, section, "Pasv", false);
     p.NameCode = std::clamp(Integer(doc, section, "NameCode", 0), 0, 2);
+    p.Encryption = std::clamp(Integer(doc, section, "Encryption", 0), 0, 2);
+    p.TrustCert = TrustedCertificateOf(doc, section);
     p.Over = std::clamp(Integer(doc, section, "Over", d.over), 0, 4);
     p.CheckDate = Boolean(doc, section, "CheckDate", d.checkDate);
     p.HasTime = doc.HasKey(section, "Time");
@@ -95,6 +118,7 @@ bool WriteHostProfile(common::TIniDocument& doc, std::string_view section, const
     doc.Set(section, "Pasv", BoolText(profile.Pasv));
     // Older readers ignore it: they always sent names as stored.
     doc.Set(section, "NameCode", std::to_string(profile.NameCode));
+    doc.Set(section, "Encryption", std::to_string(profile.Encryption));
     doc.Set(section, "Over", std::to_string(profile.Over));
     doc.Set(section, "CheckDate", BoolText(checkDate));
     doc.Set(section, "Delete", std::to_string(profile.Delete));

@@ -55,6 +55,8 @@ struct THostProfile {
     std::string Port = "21";
     bool Pasv = false;
     int NameCode = 0;  // "NameCode" ("サーバーのファイル名"): 0 自動, 1 Shift_JIS, 2 UTF-8
+    int Encryption = 0;  // "Encryption" ("暗号化"): 0 なし, 1 明示的TLS, 2 暗黙的TLS
+    std::string TrustCert;  // fingerprint trusted for this host (read only; see TrustedCertificateOf)
     int Over = 2;
     bool CheckDate = false;
     bool HasTime = false;        // whether "Time" exists
@@ -65,6 +67,18 @@ struct THostProfile {
     std::vector<std::string> PermValues;  // "Perm%d" values as stored
     bool IgnorePerm = false;
 };
+
+// The SHA-256 fingerprint of a certificate the user chose to trust for the
+// profile, kept in "TrustCert" with the host it was trusted for in
+// "TrustHost": it stands only while the profile names that host, so that a
+// profile pointed at another server asks again instead of refusing.
+//   TrustCert=3A:9F:...:C2
+//   TrustHost=ftp.example.jp
+std::string TrustedCertificateOf(const common::TIniDocument& doc, std::string_view section);
+void SetTrustedCertificate(common::TIniDocument& doc, std::string_view section, const std::string& host,
+                           const std::string& fingerprint);
+// Empty fingerprint: both keys go.
+void ForgetTrustedCertificate(common::TIniDocument& doc, std::string_view section);
 
 THostProfile ReadHostProfile(const common::TIniDocument& doc, std::string_view section, TProfileReader reader);
 

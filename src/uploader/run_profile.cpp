@@ -9,6 +9,7 @@
 #include "common/format.h"
 #include "common/inifile.h"
 #include "uploader/permlist.h"
+#include "uploader/profile.h"
 
 namespace uploader {
 
@@ -46,6 +47,8 @@ TRunProfile ReadRunProfile(const common::TIniDocument& doc, std::string_view pro
     p.Port = doc.Get(profile, "Port", "21");
     p.Pasv = Boolean(doc, profile, "Pasv", false);
     p.NameCode = static_cast<int>(Integer(doc, profile, "NameCode", 0));
+    p.Encryption = static_cast<int>(Integer(doc, profile, "Encryption", 0));
+    p.TrustCert = TrustedCertificateOf(doc, profile);
     p.Ignore = doc.Get(profile, "Ignore", "");
     p.Over = static_cast<uint8_t>(Integer(doc, profile, "Over", 1));
     p.CheckDate = Boolean(doc, profile, "CheckDate", true);
@@ -78,6 +81,11 @@ bool WriteMeasuredOffset(common::TIniFile& ini, std::string_view profile, double
         doc.Set(profile, "Time", text);
         doc.Set(profile, "CheckDate", "0");
     });
+}
+
+bool WriteTrustedCertificate(common::TIniFile& ini, std::string_view profile, const std::string& host,
+                             const std::string& fingerprint) {
+    return ini.Update([&](common::TIniDocument& doc) { SetTrustedCertificate(doc, profile, host, fingerprint); });
 }
 
 bool ConsumeUploadKeys(common::TIniFile& ini, std::string_view profile, const std::vector<std::string>& keys) {

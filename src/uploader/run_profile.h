@@ -28,6 +28,8 @@ struct TRunProfile {
     std::string Port = "21";      // "Port"
     bool Pasv = false;            // "Pasv"
     int NameCode = 0;             // "NameCode": names on the server, 0 auto, 1 Shift_JIS, 2 UTF-8
+    int Encryption = 0;           // "Encryption": 0 none, 1 explicit TLS, 2 implicit TLS
+    std::string TrustCert;        // "TrustCert" while "TrustHost" is the host
     std::string Ignore;           // "Ignore": exclusion list as stored
     uint8_t Over = 1;             // "Over": overwrite rule 0..4
     bool CheckDate = true;        // "CheckDate": measure the server clock offset
@@ -54,6 +56,10 @@ TRunProfile ReadRunProfile(const common::TIniDocument& doc, std::string_view pro
 // What a successful run in rule 2 leaves in the profile once the offset has
 // been measured: "Time" and "CheckDate" = 0.
 bool WriteMeasuredOffset(common::TIniFile& ini, std::string_view profile, double offset);
+
+// Keeps the fingerprint of a certificate the user has just trusted.
+bool WriteTrustedCertificate(common::TIniFile& ini, std::string_view profile, const std::string& host,
+                             const std::string& fingerprint);
 
 // Removes the "upload..." keys that restricted this run.
 bool ConsumeUploadKeys(common::TIniFile& ini, std::string_view profile, const std::vector<std::string>& keys);

@@ -53,6 +53,28 @@ bool TSkyferry::UploadKnownFile(const std::string& local, const std::string& dir
     return Upload(local, dir, uploaded, binary, remote);
 }
 
+std::optional<TOverwriteVerdict> TSkyferry::PlanKnownFile(const std::string& local, const std::string& dir,
+                                                          int64_t remoteSize, TDateTime remoteTime) {
+    TRemoteFacts remote;
+    remote.knowledge = TRemoteKnowledge::Known;
+    remote.size = remoteSize;
+    remote.time = remoteTime;
+    return Plan(local, dir, remote);
+}
+
+std::optional<TOverwriteVerdict> TSkyferry::PlanNewFile(const std::string& local, const std::string& dir) {
+    TRemoteFacts remote;
+    remote.knowledge = TRemoteKnowledge::Missing;
+    return Plan(local, dir, remote);
+}
+
+std::optional<TOverwriteVerdict> TSkyferry::Plan(const std::string& local, const std::string& dir,
+                                                 TRemoteFacts remote) {
+    const auto facts = ReadLocalFacts(local);
+    if (!facts) return std::nullopt;
+    return Decide(dir, *facts, remote);
+}
+
 std::optional<TSkyferry::TLocalFacts> TSkyferry::ReadLocalFacts(const std::string& local) {
     TLocalFacts facts;
     const auto name = common::Utf8ToSjisExact(common::ExtractFileName(local));

@@ -52,6 +52,12 @@ public:
     bool DownloadFile(const std::string& dir, const std::string& name, bool& downloaded, bool binary,
                       const std::string& local);
 
+    // What UploadKnownFile and UploadNewFile would decide, deciding the same
+    // way and sending nothing; none when the local file cannot be read.
+    std::optional<TOverwriteVerdict> PlanKnownFile(const std::string& local, const std::string& dir,
+                                                   int64_t remoteSize, TDateTime remoteTime);
+    std::optional<TOverwriteVerdict> PlanNewFile(const std::string& local, const std::string& dir);
+
     TVtFtp& Ftp() { return ftp_; }
     // The last upload was not sent because the overwrite question was
     // answered No.
@@ -78,6 +84,7 @@ private:
 
     bool Upload(const std::string& local, const std::string& dir, bool& uploaded, bool binary,
                 const TRemoteFacts& remote);
+    std::optional<TOverwriteVerdict> Plan(const std::string& local, const std::string& dir, TRemoteFacts remote);
     std::optional<TLocalFacts> ReadLocalFacts(const std::string& local);
     TOverwriteVerdict Decide(const std::string& dir, const TLocalFacts& facts, TRemoteFacts& remote);
     void AskServer(const std::string& dir, const std::string& name, TRemoteFacts& remote);

@@ -84,14 +84,14 @@ std::string ReplacePlaceholder(std::string text, const std::string& value) {
     return text;
 }
 
-int PortOrDefault(const std::string& text) {
-    if (text.empty() || text.size() > 5) return 21;
+int PortOrDefault(const std::string& text, int fallback) {
+    if (text.empty() || text.size() > 5) return fallback;
     int port = 0;
     for (char c : text) {
-        if (c < '0' || c > '9') return 21;
+        if (c < '0' || c > '9') return fallback;
         port = port * 10 + (c - '0');
     }
-    return port >= 1 && port <= 65535 ? port : 21;
+    return port >= 1 && port <= 65535 ? port : fallback;
 }
 
 // "257 "/home/user" is the current directory": the text between the first
@@ -441,6 +441,7 @@ TVtFtp::TTransferOutcome TVtFtp::Transfer(std::string_view command, const std::s
         AbortExchange();
         return TTransferOutcome::Failed;
     }
+    if (io.source) socket.FinishSending(waiter);
     data.Close();
     return control.ReadReply(reply) && reply.IsSuccess() && moved ? TTransferOutcome::Done : TTransferOutcome::Failed;
 }
@@ -455,19 +456,88 @@ bool TVtFtp::SendTypeFor(bool binary) {
 
 // --- connection --------------------------------------------------------------
 
+bool TVtFtp::Fail(const std::string& message) {
+    const std::string text = common::Utf8ToSjis(message);
+    Display(text);
+    session_->control.NoteFailure(text);
+    lastError_ = text;
+    return false;
+}
+
 bool TVtFtp::OpenAndLogin(std::string& error) {
     TFtpControl& control = session_->control;
     if (control.Open(connectHost_, connectPort_, error) != TIoResult::Ok) return false;
+    if (Encryption == TEncryption::Implicit && !SecureControl(error)) return false;
     TFtpReply reply;
     do {
         if (!control.ReadReply(reply)) return false;
     } while (reply.IsPreliminary());  // 120: ready in a moment
     if (reply.code != 220) return false;
+    if (Encryption == TEncryption::Explicit) {
+        if (!control.Command("AUTH", "TLS", reply)) return false;
+        // Never on in the clear: the profile asks for encryption, and the
+        // password must not cross the network readable.
+        if (reply.code != 234) {
+            control.Close();
+            return Fail("サーバーが暗号化(AUTH TLS)を受け付けません。暗号化なしでは接続しません\r\n" +
+                        common::SjisToUtf8(reply.lines.empty() ? std::string() : reply.lines.back()));
+        }
+        if (!SecureControl(error)) return false;
+    }
     if (!control.Command("USER", loginName_, reply)) return false;
     if (reply.code == 331 && !control.Command("PASS", password_, reply)) return false;
     if (reply.code != 230) return false;
+    if (Encryption != TEncryption::None && !ProtectDataConnections()) return false;
     LearnFeatures();
     return control.IsOpen();
+}
+
+bool TVtFtp::SecureControl(std::string& error) {
+    TFtpControl& control = session_->control;
+    if (control.StartTls(connectHost_, error) != TIoResult::Ok) {
+        return Fail("暗号化通信を開始できませんでした: " + error);
+    }
+    if (AcceptCertificate()) return true;
+    control.Close();
+    return false;
+}
+
+bool TVtFtp::AcceptCertificate() {
+    const TPeerCertificate peer = session_->control.Tls()->Peer();
+    if (peer.verified) return true;
+    if (!peer.present) return Fail("サーバーの証明書がないため接続しません");
+    const std::string details = CertificateDetails(peer.info);
+    if (!TrustedCertificate.empty()) {
+        if (peer.info.Fingerprint == TrustedCertificate) return true;
+        return Fail("サーバーの証明書が、以前に信頼した証明書から変わっています。なりすましの恐れがあるため接続しません\r\n(" +
+                    peer.reason + ")\r\n" + details + "\r\n信頼した証明書の SHA-256: " + TrustedCertificate);
+    }
+    const std::string question = "サーバーの証明書を確認できません (" + peer.reason + ")\r\n\r\n" + details +
+                                 "\r\n\r\nこの証明書を信頼して接続しますか？\r\n(信頼すると指紋がプロファイルに保存されます)";
+    // Refusing is the safe answer: a run without a window never trusts.
+    const platform::TAnswer answer = platform::Services().questions->Ask(
+        question, kProgramName, platform::TButtons::YesNo, platform::TIcon::Warning, platform::TAnswer::No,
+        platform::TAnswer::No);
+    if (answer == platform::TAnswer::Yes) {
+        TrustedCertificate = peer.info.Fingerprint;
+        return true;
+    }
+    return Fail("サーバーの証明書が信頼されていないため接続しません (" + peer.reason + ")\r\nSHA-256: " +
+                peer.info.Fingerprint);
+}
+
+bool TVtFtp::ProtectDataConnections() {
+    TFtpControl& control = session_->control;
+    TFtpReply reply;
+    if (!control.Command("PBSZ", "0", reply)) return false;
+    if (reply.IsSuccess() && !control.Command("PROT", "P", reply)) return false;
+    if (!reply.IsSuccess()) {
+        control.Close();
+        return Fail("サーバーがデータ接続の暗号化(PROT P)を受け付けません\r\n" +
+                    common::SjisToUtf8(reply.lines.empty() ? std::string() : reply.lines.back()));
+    }
+    control.ProtectData = true;
+    return true;
 }
 
 //   211-Features:
@@ -541,11 +611,11 @@ bool TVtFtp::Connect(const std::string& host, const std::string& user, const std
 
     if (!proxyHost.empty()) {
         connectHost_ = proxyHost;
-        connectPort_ = PortOrDefault(proxyPort);
+        connectPort_ = PortOrDefault(proxyPort, 21);
         loginName_ = typedUser ? login : login + "@" + hostName;
     } else {
         connectHost_ = hostName;
-        connectPort_ = PortOrDefault(port);
+        connectPort_ = PortOrDefault(port, Encryption == TEncryption::Implicit ? kImplicitTlsPort : 21);
         loginName_ = login;
     }
     password_ = pass;

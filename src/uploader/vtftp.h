@@ -120,6 +120,18 @@ inline TNameEncoding NameEncodingOf(int64_t stored) {
     return stored == 1 ? TNameEncoding::ShiftJis : stored == 2 ? TNameEncoding::Utf8 : TNameEncoding::Auto;
 }
 
+// The profile's "暗号化": how the connection is protected.
+enum class TEncryption {
+    None = 0,      // plain FTP
+    Explicit = 1,  // "AUTH TLS" on the usual port, then "PBSZ 0", "PROT P"
+    Implicit = 2,  // TLS from the first byte (port 990 unless the profile names one)
+};
+// The stored "Encryption" of a profile; anything unknown means None.
+inline TEncryption EncryptionOf(int64_t stored) {
+    return stored == 1 ? TEncryption::Explicit : stored == 2 ? TEncryption::Implicit : TEncryption::None;
+}
+inline constexpr int kImplicitTlsPort = 990;
+
 class TVtFtp {
 public:
     TVtFtp();
@@ -139,6 +151,12 @@ public:
     platform::IClock* Clock = nullptr;  // null: platform::Services().clock
     // Applied at the next Connect or Reconnect.
     TNameEncoding NameEncoding = TNameEncoding::Auto;
+    TEncryption Encryption = TEncryption::None;
+    // SHA-256 fingerprint ("AB:CD:...") of a server certificate the user
+    // trusts although it does not verify: the profile's stored one, and
+    // the one the user has just accepted when asked. A certificate that
+    // does not verify and differs from it is refused.
+    std::string TrustedCertificate;
 
     // --- operations (remote names CP932, local paths UTF-8) --------------
     bool Connect(const std::string& host, const std::string& user, const std::string& proxyPort,
@@ -198,6 +216,12 @@ private:
     void AbortExchange();
     bool SimpleCommand(std::string_view command, const std::string& argument);
     bool OpenAndLogin(std::string& error);
+    // TLS on the control connection and the decision on its certificate.
+    bool SecureControl(std::string& error);
+    bool AcceptCertificate();
+    bool ProtectDataConnections();
+    // A failure the user must read: the trace, LastError and LastReply.
+    bool Fail(const std::string& message);
     // FEAT, and OPTS UTF8 ON where names go in UTF-8.
     void LearnFeatures();
     bool Refuse(const char* what, const std::string& name);

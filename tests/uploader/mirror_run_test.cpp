@@ -601,3 +601,104 @@ TEST_F(MirrorRun, FilesKeptByANoAreListed) {
 
 }  // namespace
 }  // namespace uploader::testing
+
+namespace uploader::testing {
+namespace {
+
+// A dry run of "Home": its actions, and the commands it sent.
+struct TDryRun {
+    bool ok = false;
+    std::vector<TRunAction> actions;
+    std::vector<std::string> lines;
+};
+
+class DryRun : public MirrorTest {
+protected:
+    TDryRun Preview() {
+        TDryRun result;
+        TVtFtp ftp;
+        TItemManager manager("Home", data.file("Skyferry.ini"), ftp, record, nullptr, true);
+        manager.LogLines = [&](const std::string& line) { result.lines.push_back(line); };
+        result.ok = manager.Run();
+        ftp.Disconnect();
+        result.actions = manager.Actions();
+        return result;
+    }
+    std::vector<TRunAction> RealRun() {
+        TVtFtp ftp;
+        TItemManager manager("Home", data.file("Skyferry.ini"), ftp, record);
+        EXPECT_TRUE(manager.Run());
+        ftp.Disconnect();
+        return manager.Actions();
+    }
+};
+
+TEST_F(DryRun, ListsWhatTheRunDoesAndChangesNothing) {
+    local.write("index.html", "new\n");
+    local.write("cgi/count.cgi", "#!/bin/sh\n");
+    local.write("a/b/c.txt", "deep\n");
+    local.write("same.txt", "same\n");
+    remote.write("same.txt", "same\n");
+    remote.write("stale.html", "old\n");
+    remote.write(".htaccess", "keep?\n");
+    remote.write("olddir/x.txt", "x\n");
+    Profile("Over", "3");
+    Profile("Delete", "1");
+    Profile("Perm0", local.file("cgi/count.cgi") + ",705");
+    Common("LogSave", "1");
+    // same.txt is in the record: rule 3 leaves it alone.
+    ASSERT_TRUE(common::SetFileModTime(local.file("same.txt"), Now() - 86400));
+    record.SelectHost(testing_support::FtpServer::kHost);
+    record.SetEntry(local.file("same.txt"), "/same.txt", NowLocal());
+    record.Save();
+    const std::string recordBefore = testing_support::ReadAll(record.Folder() + "127.0.0.1.log");
+
+    const auto before = TreeOf(remote.path());
+    const size_t commandsBefore = CommandCount();
+    const TDryRun dry = Preview();
+    ASSERT_TRUE(dry.ok);
+    EXPECT_EQ(TreeOf(remote.path()), before);
+    for (const char* changing : {"STOR", "DELE", "MKD", "RMD", "SITE", "RNFR", "APPE"}) {
+        EXPECT_TRUE(Commands(changing, commandsBefore).empty()) << changing;
+    }
+    EXPECT_EQ(testing_support::ReadAll(record.Folder() + "127.0.0.1.log"), recordBefore);
+    EXPECT_FALSE(fs::exists(data.file("log.txt")));
+    EXPECT_TRUE(questions.Asked().empty());  // questions are listed, not asked
+    // The list says what decided and what the run will ask about.
+    const auto has = [&](const std::string& line) {
+        return std::find(dry.lines.begin(), dry.lines.end(), line) != dry.lines.end();
+    };
+    EXPECT_TRUE(has("\"/index.html\" をｱｯﾌﾟﾛｰﾄﾞ (新規)"));
+    EXPECT_TRUE(has("ﾃﾞｨﾚｸﾄﾘ \"/a/b\" を作成"));
+    EXPECT_TRUE(has("\"/a/b/c.txt\" をｱｯﾌﾟﾛｰﾄﾞ (新規)"));
+    EXPECT_TRUE(has("\"/cgi/count.cgi\" のﾊﾟｰﾐｯｼｮﾝを 705 に設定"));
+    EXPECT_TRUE(has("ﾌｧｲﾙ \"/stale.html\" を削除 [確認あり]"));
+    EXPECT_TRUE(has("ﾃﾞｨﾚｸﾄﾘ \"/olddir\" を削除 [確認あり]"));
+    EXPECT_TRUE(has("ﾌｧｲﾙ \"/.htaccess\" を削除 [確認あり]"));
+    EXPECT_FALSE(has("\"/same.txt\" をｱｯﾌﾟﾛｰﾄﾞ (新規)"));
+
+    // The real run, every deletion confirmed, does exactly that.
+    for (int i = 0; i < 3; ++i) questions.Answer(platform::TAnswer::Yes);
+    EXPECT_EQ(RealRun(), dry.actions);
+    EXPECT_EQ(TreeOf(remote.path()), TreeOf(local.path()));
+    EXPECT_EQ(RemoteMode("cgi/count.cgi"), 0705);
+
+    // Up to date: nothing to list.
+    const TDryRun again = Preview();
+    EXPECT_TRUE(again.ok);
+    EXPECT_TRUE(again.actions.empty());
+}
+
+TEST_F(DryRun, KeepsTheUploadRestrictionForTheRunItPreviews) {
+    local.write("a.html", "a\n");
+    local.write("sub/b.html", "b\n");
+    Profile("upload1", local.file("sub/b.html"));
+    const TDryRun dry = Preview();
+    ASSERT_TRUE(dry.ok);
+    EXPECT_TRUE(Settings().Snapshot().HasKey("Home", "upload1"));
+    EXPECT_EQ(RealRun(), dry.actions);
+    EXPECT_EQ(dry.actions.size(), 2u);  // the folder and the one file
+}
+
+}  // namespace
+}  // namespace uploader::testing

@@ -110,6 +110,12 @@ bool RealFtpServer::WriteConfiguration() {
              << "ascii_download_enable=YES\nxferlog_enable=NO\nuse_localtime=YES\n";
         if (options_.maxBytesPerSecond > 0) conf << "anon_max_rate=" << options_.maxBytesPerSecond << "\n";
         if (!options_.denied.empty()) conf << "deny_file={*" << options_.denied << "*}\n";
+        if (options_.tls != Tls::None) {
+            conf << "ssl_enable=YES\nallow_anon_ssl=YES\nforce_anon_logins_ssl=YES\nforce_anon_data_ssl=YES\n"
+                 << "rsa_cert_file=" << folder_ << "/server.pem\nrsa_private_key_file=" << folder_
+                 << "/server.key\n";
+            if (options_.tls == Tls::Implicit) conf << "implicit_ssl=YES\n";
+        }
     } else {
         std::ofstream(folder_ + "/passwd") << "user:" << kPassHash << ":" << uid_ << ":" << gid_ << "::" << home
                                            << ":/bin/sh\n";
@@ -130,11 +136,42 @@ bool RealFtpServer::WriteConfiguration() {
     return conf.good();
 }
 
+// A CA and a server certificate it signs, as a hosting service's would be
+// (but not in the system's store).
+bool RealFtpServer::MakeCertificate() {
+    if (fs::exists(folder_ + "/server.pem")) return true;
+    const std::string f = folder_;
+    std::ofstream(f + "/ext.cnf") << "subjectAltName=" << options_.certificateNames << "\n";
+    const std::string quiet = " >/dev/null 2>&1";
+    const std::string commands[] = {
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -keyout " + f + "/ca.key -out " + f +
+            "/ca.pem -subj '/CN=Skyferry Test CA' -addext basicConstraints=critical,CA:TRUE -addext "
+            "keyUsage=critical,keyCertSign" + quiet,
+        "openssl req -newkey rsa:2048 -nodes -keyout " + f + "/server.key -out " + f +
+            "/server.csr -subj '/CN=skyferry test server'" + quiet,
+        "openssl x509 -req -in " + f + "/server.csr -CA " + f + "/ca.pem -CAkey " + f +
+            "/ca.key -CAcreateserial -days 2 -out " + f + "/server.pem -extfile " + f + "/ext.cnf" + quiet,
+    };
+    for (const std::string& command : commands) {
+        if (std::system(command.c_str()) != 0) return false;
+    }
+    return true;
+}
+
+void RealFtpServer::ForgetCertificate() {
+    std::error_code ec;
+    for (const char* name : {"/server.pem", "/server.key", "/ca.pem", "/ca.key"}) fs::remove(folder_ + name, ec);
+}
+
 bool RealFtpServer::Start() {
     std::string program = kind_ == Kind::Vsftpd ? "/usr/sbin/vsftpd"
                                                 : std::string(PAGOREEN_BINARY_DIR) + "/ftp-servers/usr/sbin/proftpd";
     if (::access(program.c_str(), X_OK) != 0) {
         problem_ = std::string(Name()) + " is missing (" + program + "): run scripts/setup";
+        return false;
+    }
+    if (options_.tls != Tls::None && !MakeCertificate()) {
+        problem_ = "cannot make a certificate with openssl";
         return false;
     }
     port_ = FreePort();

@@ -13,6 +13,12 @@
 // folder "site" of the account's home; the profile's starting directory is
 // RemoteSite().
 //
+// vsftpd also speaks FTPS (explicit AUTH TLS or implicit TLS) with a
+// certificate the server object makes with openssl: signed by a CA of its
+// own (CaFile()), for the names given (IP:127.0.0.1 by default). vsftpd
+// keeps its default that data connections resume the control connection's
+// TLS session.
+//
 //   RealFtpServer server(RealFtpServer::Kind::Proftpd, {.denied = "拒否"});
 //   if (!server.Started()) GTEST_SKIP() << server.Problem();
 #include <string>
@@ -23,9 +29,12 @@ namespace testing_support {
 class RealFtpServer {
 public:
     enum class Kind { Vsftpd, Proftpd };
+    enum class Tls { None, Explicit, Implicit };
     struct Options {
         std::string denied;    // uploads of names containing this (UTF-8) are refused
         int maxBytesPerSecond = 0;  // 0: no limit
+        Tls tls = Tls::None;   // vsftpd only
+        std::string certificateNames = "IP:127.0.0.1";  // subjectAltName of the server certificate
     };
 
     RealFtpServer(Kind kind, Options options);
@@ -42,6 +51,11 @@ public:
     void Kill();
     // Starts it again on the same folder (a new port), with other options.
     bool Restart(Options options);
+    // The next Restart makes a new CA and server certificate.
+    void ForgetCertificate();
+    // The CA that signed the server certificate (PEM), for SSL_CERT_FILE.
+    std::string CaFile() const { return folder_ + "/ca.pem"; }
+    std::string CertificateFile() const { return folder_ + "/server.pem"; }
 
     int port() const { return port_; }
     std::string portText() const { return std::to_string(port_); }
@@ -54,6 +68,7 @@ public:
 private:
     bool Start();
     bool WriteConfiguration();
+    bool MakeCertificate();
 
     Kind kind_;
     Options options_;

@@ -404,10 +404,21 @@ bool TFormMain::ConnectToServer() {
         }
     }
     ftp_.NameEncoding = NameEncodingOf(profile_.NameCode);
-    if (!ftp_.Connect(profile_.Host, profile_.User, common_.ProxyPort, common_.Proxy, profile_.Pasv, profile_.Port,
-                      profile_.Dir, profile_.Pass)) {
+    ftp_.Encryption = EncryptionOf(profile_.Encryption);
+    ftp_.TrustedCertificate = profile_.TrustCert;
+    const bool connected = ftp_.Connect(profile_.Host, profile_.User, common_.ProxyPort, common_.Proxy,
+                                        profile_.Pasv, profile_.Port, profile_.Dir, profile_.Pass);
+    if (ftp_.TrustedCertificate != profile_.TrustCert) {
+        common::TIniFile settings = context_.Settings();
+        WriteTrustedCertificate(settings, context_.profile, profile_.Host, ftp_.TrustedCertificate);
+        profile_.TrustCert = ftp_.TrustedCertificate;
+    }
+    if (!connected) {
+        // Why (a refused certificate, a server without TLS) is worth more
+        // than the bare fact.
+        const std::string why = common::SjisToUtf8(ftp_.LastReply());
         ftp_.Abort();
-        Fail("接続に失敗しました");
+        Fail(why.empty() ? "接続に失敗しました" : "接続に失敗しました\r\n" + why);
         return false;
     }
     return ListRemote();

@@ -117,7 +117,9 @@ TEST_F(ManualWindow, AFailedConnectionIsReported) {
     Profile("Pass", "wrong");
     TFormMain window(*context);
     EXPECT_FALSE(window.ConnectToServer());
-    EXPECT_TRUE(Shown("接続に失敗しました"));
+    // The message names the server's refusal under the fixed first line.
+    ASSERT_FALSE(questions.Texts().empty());
+    EXPECT_EQ(questions.Texts().back().rfind("接続に失敗しました\r\n530", 0), 0u) << questions.Texts().back();
     EXPECT_FALSE(window.Ftp().Connected());
 }
 

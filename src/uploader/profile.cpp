@@ -80,6 +80,13 @@ void ForgetTrustedCertificate(common::TIniDocument& doc, std::string_view sectio
     doc.DeleteKey(section, "TrustHost");
 }
 
+std::string PortAfterEncryptionChange(const std::string& port, int from, int to) {
+    constexpr int kImplicit = 2;
+    if (to == kImplicit && from != kImplicit && (port.empty() || port == "21")) return "990";
+    if (from == kImplicit && to != kImplicit && port == "990") return "21";
+    return port;
+}
+
 THostProfile ReadHostProfile(const common::TIniDocument& doc, std::string_view section, TProfileReader reader) {
     const TReaderDefaults& d = DefaultsOf(reader);
     THostProfile p;

@@ -80,6 +80,14 @@ void SetTrustedCertificate(common::TIniDocument& doc, std::string_view section, 
 // Empty fingerprint: both keys go.
 void ForgetTrustedCertificate(common::TIniDocument& doc, std::string_view section);
 
+// The captions of "暗号化" in the order of the stored values.
+inline constexpr const char* kEncryptionCaptions[] = {"なし", "明示的TLS", "暗黙的TLS (port 990)"};
+
+// The port text after "暗号化" changed from `from` to `to`: implicit TLS
+// has its own port, so the usual one (empty or "21") becomes "990" and
+// back; a port the user chose stays.
+std::string PortAfterEncryptionChange(const std::string& port, int from, int to);
+
 THostProfile ReadHostProfile(const common::TIniDocument& doc, std::string_view section, TProfileReader reader);
 
 // What "更新(&U)" of the profile dialog writes: every key of the first tab;

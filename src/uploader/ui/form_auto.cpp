@@ -30,7 +30,8 @@ std::string NowText() { return QDateTime::currentDateTime().toString("yyyy/MM/dd
 
 }  // namespace
 
-TFormAuto::TFormAuto(TUploaderContext& context, QWidget* parent) : QDialog(parent), context_(context) {
+TFormAuto::TFormAuto(TUploaderContext& context, QWidget* parent, TStart start)
+    : QDialog(parent), context_(context), start_(start) {
     setObjectName("TFormAuto");
     setWindowTitle(QString::fromUtf8("自動更新 - Skyferry version3.05"));
     ftp_.IsJapan = true;
@@ -58,17 +59,28 @@ TFormAuto::TFormAuto(TUploaderContext& context, QWidget* parent) : QDialog(paren
     btnClose_ = new QPushButton(QString::fromUtf8("閉じる"), this);
     btnClose_->setObjectName("btnClose");
     btnClose_->setEnabled(false);
+    btnCheck_ = new QPushButton(QString::fromUtf8("確認"), this);
+    btnCheck_->setObjectName("btnCheck");
+    btnCheck_->setToolTip(QString::fromUtf8("送信・削除・作成・パーミッション設定の予定を一覧にします (サーバーは変更しません)"));
+    btnCheck_->setEnabled(false);
+    btnRun_ = new QPushButton(QString::fromUtf8("実行"), this);
+    btnRun_->setObjectName("btnRun");
+    btnRun_->setEnabled(false);
     bottom->addWidget(status_, 1);
+    bottom->addWidget(btnCheck_);
+    bottom->addWidget(btnRun_);
     bottom->addWidget(btnAbort_);
     bottom->addWidget(btnClose_);
     layout->addLayout(bottom);
     connect(btnAbort_, &QPushButton::clicked, this, [this] { btnAbortClick(); });
     connect(btnClose_, &QPushButton::clicked, this, [this] { close(); });
+    connect(btnCheck_, &QPushButton::clicked, this, [this] { Preview(); });
+    connect(btnRun_, &QPushButton::clicked, this, [this] { Execute(); });
 
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);
     timer_->setInterval(100);
-    connect(timer_, &QTimer::timeout, this, [this] { Execute(); });
+    connect(timer_, &QTimer::timeout, this, [this] { start_ == TStart::Preview ? Preview() : Execute(); });
     resize(560, 420);
     RestoreWindowFrame(*this, context_, "TFormAuto");
 }
@@ -128,8 +140,42 @@ void TFormAuto::LogStamp(const char* pattern) {
     AppendLine(log_, common::Format(pattern, {common::SjisToUtf8(context_.profile), NowText()}));
 }
 
-void TFormAuto::Execute() {
+void TFormAuto::EnableButtons() {
+    btnClose_->setEnabled(!running_);
+    btnAbort_->setEnabled(running_);
+    btnCheck_->setEnabled(!running_);
+    btnRun_->setEnabled(!running_);
+}
+
+void TFormAuto::Preview() {
+    if (running_) return;
     running_ = true;
+    finished_ = false;
+    EnableButtons();
+    memoLog_->clear();
+    AppendLine(memoLog_, kDryRunHeading);
+    const TCommonSettings common = ReadCommonSettings(context_.Snapshot(), TProfileReader::Auto);
+    rasCon_ = common.RasCon;
+    rasDis_ = common.RasDis;
+    status_->setText(QString::fromStdString(common::SjisToUtf8(context_.profile) + "の更新内容を確認しています"));
+    bool ok = false;
+    if (DialUp()) {
+        earlyAbort_ = false;
+        bool unused = false;
+        ok = RunManager(unused, true);
+    }
+    running_ = false;
+    finished_ = true;
+    EnableButtons();
+    status_->setText(QString::fromUtf8(ok ? "確認終了" : "確認できませんでした"));
+    if (closeWhenDone_) close();
+}
+
+void TFormAuto::Execute() {
+    if (running_) return;
+    running_ = true;
+    finished_ = false;
+    EnableButtons();
     const TCommonSettings common = ReadCommonSettings(context_.Snapshot(), TProfileReader::Auto);
     context_.sounds = common.Sounds;
     rasCon_ = common.RasCon;
@@ -144,7 +190,7 @@ void TFormAuto::Execute() {
     LogStamp(">>>>>%s:開始(%s)");
     status_->setText(QString::fromStdString(name + "を更新しています"));
     earlyAbort_ = false;
-    succeeded_ = RunManager(closeAtEnd);
+    succeeded_ = RunManager(closeAtEnd, false);
     HangUpAfterRun();
     Finish(closeAtEnd || common.AutoExit);
 }
@@ -160,11 +206,11 @@ bool TFormAuto::DialUp() {
     return false;
 }
 
-bool TFormAuto::RunManager(bool& closeAtEnd) {
+bool TFormAuto::RunManager(bool& closeAtEnd, bool dryRun) {
     common::TIniFile settings = context_.Settings();
     ListLayout() = ReadListLayout(settings, context_.profile);
     manager_ = std::make_unique<TItemManager>(context_.profile, context_.settingsPath, ftp_, context_.record,
-                                              progress_.get());
+                                              progress_.get(), dryRun);
     closeAtEnd = !manager_->UploadOnly().empty();
     bool ok = false;
     if (earlyAbort_) {
@@ -180,12 +226,12 @@ bool TFormAuto::RunManager(bool& closeAtEnd) {
         };
         ok = manager_->Run();
         context_.runLogSink = nullptr;
-        if (ok) manager_->SaveMeasuredOffset();
+        if (ok && !dryRun) manager_->SaveMeasuredOffset();
         if (ftp_.Connected()) ftp_.Disconnect();
     } else {
         AppendLine(log_, "接続できません");
     }
-    context_.Play(TSoundEvent::AutoDone);
+    if (!dryRun) context_.Play(TSoundEvent::AutoDone);
     LogStamp(">>>>>%s:終了(%s)");
     AppendLine(log_, "");
     manager_.reset();
@@ -211,8 +257,7 @@ void TFormAuto::Finish(bool closeAtEnd) {
     running_ = false;
     finished_ = true;
     status_->setText(QString::fromUtf8("終了"));
-    btnClose_->setEnabled(true);
-    btnAbort_->setEnabled(false);
+    EnableButtons();
     emit RunFinished(succeeded_);
     if (closeAtEnd || closeWhenDone_ || context_.batch) close();
 }

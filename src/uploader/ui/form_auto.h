@@ -23,7 +23,10 @@ class TFormProgress;
 class TFormAuto : public QDialog {
     Q_OBJECT
 public:
-    TFormAuto(TUploaderContext& context, QWidget* parent = nullptr);
+    // What the window does when first shown: the run, or its dry run
+    // ("確認"), after which "実行" starts the run.
+    enum class TStart { Run, Preview };
+    TFormAuto(TUploaderContext& context, QWidget* parent = nullptr, TStart start = TStart::Run);
     ~TFormAuto() override;
 
     // How the run ended: true only when it took place and completed.
@@ -36,6 +39,8 @@ public:
     QLabel* Status() const { return status_; }
     QPushButton* AbortButton() const { return btnAbort_; }
     QPushButton* CloseButton() const { return btnClose_; }
+    QPushButton* CheckButton() const { return btnCheck_; }
+    QPushButton* RunButton() const { return btnRun_; }
     TVtFtp& Ftp() { return ftp_; }
 
 signals:
@@ -48,8 +53,12 @@ protected:
 
 private:
     void Execute();
+    // The dry run: connects, lists in MemoLog what the run would do, and
+    // changes nothing.
+    void Preview();
+    void EnableButtons();
     bool DialUp();
-    bool RunManager(bool& closeAtEnd);
+    bool RunManager(bool& closeAtEnd, bool dryRun);
     void HangUpAfterRun();
     void Finish(bool closeAtEnd);
     void btnAbortClick();
@@ -65,6 +74,9 @@ private:
     QLabel* status_ = nullptr;
     QPushButton* btnAbort_ = nullptr;
     QPushButton* btnClose_ = nullptr;
+    QPushButton* btnCheck_ = nullptr;
+    QPushButton* btnRun_ = nullptr;
+    TStart start_ = TStart::Run;
     QTimer* timer_ = nullptr;
     std::string rasCon_;
     int rasDis_ = 0;

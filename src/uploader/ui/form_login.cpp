@@ -24,6 +24,7 @@
 #include "platform/folders.h"
 #include "platform/services.h"
 #include "uploader/asciiexts.h"
+#include "uploader/overwrite.h"
 #include "uploader/run_profile.h"
 #include "uploader/ui/form_auto.h"
 #include "uploader/ui/form_main.h"
@@ -41,8 +42,6 @@ QString FromStored(const std::string& cp932) { return Q(common::SjisToUtf8(cp932
 std::string ToStored(const QString& text) { return common::Utf8ToSjis(text.toStdString()); }
 platform::IQuestions& Questions() { return *platform::Services().questions; }
 
-constexpr const char* kOverCaptions[] = {"全て上書き", "上書きする前に確認", "新しいものだけ上書き", "通信記録で判断",
-                                         "通信記録で判断２"};
 constexpr const char* kDeleteCaptions[] = {"全て削除", "削除する前に確認", "残す"};
 constexpr const char* kRasDisCaptions[] = {"しない", "する", "問い合わせる"};
 constexpr const char* kSoundNames[] = {"アップロード完了", "ダウンロード完了", "自動更新終了", "エラー発生", "問い合わせ"};
@@ -107,7 +106,8 @@ QWidget* TFormLogin::BuildProfileTab() {
     editDir_ = new QLineEdit(page);
     editPort_ = new QLineEdit("21", page);
     checkPasv_ = new QCheckBox(QString::fromUtf8("PASV使用(&A)"), page);
-    comboOver_ = Combo(page, {kOverCaptions[0], kOverCaptions[1], kOverCaptions[2], kOverCaptions[3], kOverCaptions[4]});
+    comboOver_ = Combo(page, {OverModeCaption(0), OverModeCaption(1), OverModeCaption(2), OverModeCaption(3),
+                              OverModeCaption(4)});
     comboOver_->setObjectName("ComboOver");
     checkTime_ = new QCheckBox(QString::fromUtf8("時間誤差再計測"), page);
     comboDel_ = Combo(page, {kDeleteCaptions[0], kDeleteCaptions[1], kDeleteCaptions[2]});
@@ -135,6 +135,15 @@ QWidget* TFormLogin::BuildProfileTab() {
     comboNameCode_ = Combo(page, {"自動", "Shift_JIS", "UTF-8"});
     comboNameCode_->setObjectName("ComboNameCode");
     form->addRow(QString::fromUtf8("サーバーのファイル名"), comboNameCode_);
+    comboEncryption_ = Combo(page, {kEncryptionCaptions[0], kEncryptionCaptions[1], kEncryptionCaptions[2]});
+    comboEncryption_->setObjectName("ComboEncryption");
+    form->addRow(QString::fromUtf8("暗号化"), comboEncryption_);
+    labelTrust_ = new QLabel(page);
+    labelTrust_->setObjectName("LabelTrust");
+    labelTrust_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    btnForgetTrust_ = Button(page, "解除");
+    btnForgetTrust_->setObjectName("btnForgetTrust");
+    form->addRow(QString::fromUtf8("信頼した証明書"), row({labelTrust_, btnForgetTrust_}));
     form->addRow(QString::fromUtf8("上書き"), row({comboOver_, checkTime_}));
     form->addRow(QString::fromUtf8("削除"), comboDel_);
     form->addRow(QString::fromUtf8("ローカル"), row({editLocal_, btnLocal}));
@@ -142,9 +151,12 @@ QWidget* TFormLogin::BuildProfileTab() {
     form->addRow(QString::fromUtf8("自動更新対象外"), row({editIgnore_, btnIgnore}));
     auto* btnConnect = Button(page, "接続");
     auto* btnAuto = Button(page, "自動更新");
+    auto* btnCheck = Button(page, "確認");
+    btnCheck->setObjectName("btnCheck");
+    btnCheck->setToolTip(QString::fromUtf8("自動更新で送信・削除するものを、サーバーを変更せずに一覧にします"));
     auto* btnSave = Button(page, "更新(&U)");
     auto* btnDelete = Button(page, "削除(&D)");
-    form->addRow(row({btnConnect, btnAuto, btnSave, btnDelete}));
+    form->addRow(row({btnConnect, btnAuto, btnCheck, btnSave, btnDelete}));
 
     connect(comboCall_, &QComboBox::activated, this, [this](int index) { LoadProfile(comboCall_->itemText(index).toStdString()); });
     connect(comboCall_, &QComboBox::editTextChanged, this, [this](const QString& text) {
@@ -152,6 +164,11 @@ QWidget* TFormLogin::BuildProfileTab() {
     });
     connect(comboOver_, &QComboBox::currentIndexChanged, this, [this] { UpdateControls(); });
     connect(checkIgnorePerm_, &QCheckBox::toggled, this, [this] { UpdateControls(); });
+    connect(comboEncryption_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        editPort_->setText(Q(PortAfterEncryptionChange(editPort_->text().toStdString(), shownEncryption_, index)));
+        shownEncryption_ = index;
+    });
+    connect(btnForgetTrust_, &QPushButton::clicked, this, [this] { ForgetCertificate(); });
     connect(btnLocal, &QPushButton::clicked, this, [this] {
         if (auto folder = Questions().PickFolder("ローカル", editLocal_->text().toStdString())) {
             editLocal_->setText(Q(common::IncludeTrailingSlash(*folder)));
@@ -163,6 +180,7 @@ QWidget* TFormLogin::BuildProfileTab() {
     connect(btnDelete, &QPushButton::clicked, this, [this] { DeleteProfile(); });
     connect(btnConnect, &QPushButton::clicked, this, [this] { OpenWindow(false); });
     connect(btnAuto, &QPushButton::clicked, this, [this] { OpenWindow(true); });
+    connect(btnCheck, &QPushButton::clicked, this, [this] { OpenWindow(true, true); });
     return page;
 }
 
@@ -253,6 +271,13 @@ void TFormLogin::LoadProfile(const std::string& name) {
     editPort_->setText(FromStored(p.Port));
     checkPasv_->setChecked(p.Pasv);
     comboNameCode_->setCurrentIndex(p.NameCode);
+    {
+        const QSignalBlocker block(comboEncryption_);  // the stored port stays as stored
+        comboEncryption_->setCurrentIndex(p.Encryption);
+        shownEncryption_ = p.Encryption;
+    }
+    labelTrust_->setText(p.TrustCert.empty() ? QString::fromUtf8("なし") : Q(p.TrustCert));
+    btnForgetTrust_->setEnabled(!p.TrustCert.empty());
     comboOver_->setCurrentIndex(p.Over);
     checkTime_->setChecked(p.CheckDate);
     comboDel_->setCurrentIndex(p.Delete);
@@ -273,6 +298,7 @@ THostProfile TFormLogin::ProfileFromControls() const {
     p.Port = ToStored(editPort_->text());
     p.Pasv = checkPasv_->isChecked();
     p.NameCode = comboNameCode_->currentIndex();
+    p.Encryption = comboEncryption_->currentIndex();
     p.Over = comboOver_->currentIndex();
     p.Delete = comboDel_->currentIndex();
     p.Local = editLocal_->text().toStdString();
@@ -386,7 +412,15 @@ void TFormLogin::EditIgnoreList() {
     if (dialog.exec() == QDialog::Accepted) editIgnore_->setText(Q(dialog.Stored()));
 }
 
-void TFormLogin::OpenWindow(bool automatic) {
+void TFormLogin::ForgetCertificate() {
+    const std::optional<std::string> section = FindProfile(context_.Snapshot(), TypedName());
+    if (!section) return;
+    context_.Settings().Update([&](common::TIniDocument& doc) { ForgetTrustedCertificate(doc, *section); });
+    labelTrust_->setText(QString::fromUtf8("なし"));
+    btnForgetTrust_->setEnabled(false);
+}
+
+void TFormLogin::OpenWindow(bool automatic, bool preview) {
     if (TypedName().empty()) {
         Questions().Show("名称を入力してください", kProgramName, platform::TIcon::Warning);
         return;
@@ -410,7 +444,7 @@ void TFormLogin::OpenWindow(bool automatic) {
     QApplication::setQuitOnLastWindowClosed(false);
     hide();
     if (automatic) {
-        TFormAuto window(context_);
+        TFormAuto window(context_, nullptr, preview ? TFormAuto::TStart::Preview : TFormAuto::TStart::Run);
         window.exec();
     } else {
         TFormMain window(context_);

@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -40,8 +41,11 @@ public:
     void DeleteProfile();
     void LoadCommon();
     void SaveCommon();
-    // "接続" (manual) and "自動更新" (automatic).
-    void OpenWindow(bool automatic);
+    // "接続" (manual), "自動更新" (automatic) and "確認" (the automatic
+    // window starting with a dry run).
+    void OpenWindow(bool automatic, bool preview = false);
+    // "解除": the profile no longer trusts the certificate it kept.
+    void ForgetCertificate();
     // "追加(&A)..." of the ASCII list.
     void AddAsciiExt();
     void EditPermissions();
@@ -57,6 +61,9 @@ public:
     QLineEdit* EditIgnore() const { return editIgnore_; }
     QCheckBox* CheckPasv() const { return checkPasv_; }
     QComboBox* ComboNameCode() const { return comboNameCode_; }
+    QComboBox* ComboEncryption() const { return comboEncryption_; }
+    QLabel* TrustLabel() const { return labelTrust_; }
+    QPushButton* ForgetTrustButton() const { return btnForgetTrust_; }
     QCheckBox* CheckTime() const { return checkTime_; }
     QCheckBox* CheckIgnorePerm() const { return checkIgnorePerm_; }
     QComboBox* ComboOver() const { return comboOver_; }
@@ -102,6 +109,10 @@ private:
     QLineEdit* editPort_ = nullptr;
     QCheckBox* checkPasv_ = nullptr;
     QComboBox* comboNameCode_ = nullptr;
+    QComboBox* comboEncryption_ = nullptr;
+    int shownEncryption_ = 0;  // the choice before the current change
+    QLabel* labelTrust_ = nullptr;
+    QPushButton* btnForgetTrust_ = nullptr;
     bool closing_ = false;
     QComboBox* comboOver_ = nullptr;
     QCheckBox* checkTime_ = nullptr;

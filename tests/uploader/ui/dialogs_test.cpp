@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QComboBox>
+#include <QLabel>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -266,6 +267,37 @@ TEST_F(Dialogs, NewProfilesArePassiveAndKeepTheServersNameEncoding) {
     TFormLogin again(*context);
     EXPECT_EQ(again.ComboCall()->currentText(), "Utf8Home");
     EXPECT_EQ(again.ComboNameCode()->currentIndex(), 2);
+}
+
+// "暗号化" is kept with the profile; choosing implicit TLS moves the usual
+// port to 990 and back, a port the user typed stays; a trusted certificate
+// is shown and "解除" forgets it in the file at once.
+TEST_F(Dialogs, EncryptionIsStoredWithThePortItNeedsAndATrustedCertificateCanBeForgotten) {
+    Write("[Common]\r\n[Tls]\r\nHost=ftp.example.jp\r\nTrustCert=AA:BB\r\nTrustHost=FTP.example.jp\r\n");
+    TFormLogin dialog(*context);
+    dialog.LoadProfile("Tls");
+    EXPECT_EQ(dialog.TrustLabel()->text(), "AA:BB");
+    ASSERT_TRUE(dialog.ForgetTrustButton()->isEnabled());
+    dialog.EditLocal()->setText(QString::fromStdString(local.path() + "/"));
+    dialog.ComboEncryption()->setCurrentIndex(2);
+    EXPECT_EQ(dialog.EditPort()->text(), "990");
+    dialog.ComboEncryption()->setCurrentIndex(1);
+    EXPECT_EQ(dialog.EditPort()->text(), "21");
+    dialog.EditPort()->setText("2121");
+    dialog.ComboEncryption()->setCurrentIndex(2);
+    EXPECT_EQ(dialog.EditPort()->text(), "2121");
+    ASSERT_TRUE(dialog.SaveProfile());
+    EXPECT_EQ(Key("Tls", "Encryption"), "2");
+    EXPECT_EQ(Key("Tls", "Port"), "2121");
+    EXPECT_EQ(Key("Tls", "TrustCert"), "AA:BB");  // saving leaves the trust alone
+    dialog.ForgetTrustButton()->click();
+    EXPECT_EQ(Key("Tls", "TrustCert"), "<none>");
+    EXPECT_EQ(Key("Tls", "TrustHost"), "<none>");
+    EXPECT_FALSE(dialog.ForgetTrustButton()->isEnabled());
+    TFormLogin again(*context);
+    again.LoadProfile("Tls");
+    EXPECT_EQ(again.ComboEncryption()->currentIndex(), 2);
+    EXPECT_EQ(again.EditPort()->text(), "2121");  // loading does not move the stored port
 }
 
 // The profile dialog is the program when no profile is given: Escape must

@@ -61,6 +61,33 @@ TEST_F(AutoWindow, WholeRunPublishesTheSiteAndWaitsWithCloseEnabled) {
     EXPECT_TRUE(questions.Asked().empty());
 }
 
+// "確認": the window lists what the run would do and sends nothing; "実行"
+// then does it.
+TEST_F(AutoWindow, CheckListsTheRunWithoutChangingTheServerAndRunDoesIt) {
+    Site();
+    remote.write("stale.txt", "old\n");
+    TFormAuto window(*context, nullptr, TFormAuto::TStart::Preview);
+    window.show();
+    ASSERT_TRUE(WaitUntil([&] { return window.Finished(); }));
+    EXPECT_TRUE(Contains(window.MemoLog(), "確認のみ"));
+    EXPECT_TRUE(Contains(window.MemoLog(), "\"/index.html\" をｱｯﾌﾟﾛｰﾄﾞ (新規)"));
+    EXPECT_TRUE(Contains(window.MemoLog(), "ﾃﾞｨﾚｸﾄﾘ \"/sub\" を作成"));
+    EXPECT_TRUE(Contains(window.MemoLog(), "ﾌｧｲﾙ \"/stale.txt\" を削除"));
+    EXPECT_FALSE(Remote("index.html"));
+    EXPECT_TRUE(Remote("stale.txt"));
+    EXPECT_EQ(window.Status()->text(), QString::fromUtf8("確認終了"));
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_TRUE(window.RunButton()->isEnabled());
+    EXPECT_TRUE(window.CheckButton()->isEnabled());
+    EXPECT_TRUE(window.CloseButton()->isEnabled());
+
+    window.RunButton()->click();
+    ASSERT_TRUE(WaitUntil([&] { return window.Finished(); }));
+    EXPECT_TRUE(window.Succeeded());
+    EXPECT_TRUE(Remote("index.html"));
+    EXPECT_TRUE(Remote("sub/a.txt"));
+}
+
 TEST_F(AutoWindow, AutoExitAndRestrictedRunsCloseTheWindow) {
     Site();
     Common("AutoExit", "1");

@@ -10,6 +10,7 @@
 #include "common/inifile.h"
 #include "uploader/permlist.h"
 #include "uploader/run_profile.h"
+#include "uploader/vtftp.h"
 
 namespace uploader {
 
@@ -97,7 +98,7 @@ THostProfile ReadHostProfile(const common::TIniDocument& doc, std::string_view s
     p.Port = doc.Get(section, "Port", d.port);
     p.Pasv = Boolean(doc, section, "Pasv", false);
     p.NameCode = std::clamp(Integer(doc, section, "NameCode", 0), 0, 2);
-    p.Encryption = std::clamp(Integer(doc, section, "Encryption", 0), 0, 2);
+    p.Encryption = static_cast<int>(EncryptionOf(Integer(doc, section, "Encryption", 0)));
     p.TrustCert = TrustedCertificateOf(doc, section);
     p.Over = std::clamp(Integer(doc, section, "Over", d.over), 0, 4);
     p.CheckDate = Boolean(doc, section, "CheckDate", d.checkDate);

@@ -126,9 +126,10 @@ enum class TEncryption {
     Explicit = 1,  // "AUTH TLS" on the usual port, then "PBSZ 0", "PROT P"
     Implicit = 2,  // TLS from the first byte (port 990 unless the profile names one)
 };
-// The stored "Encryption" of a profile; anything unknown means None.
+// The stored "Encryption" of a profile. A value this version does not know
+// asked for some encryption: it never means plain FTP.
 inline TEncryption EncryptionOf(int64_t stored) {
-    return stored == 1 ? TEncryption::Explicit : stored == 2 ? TEncryption::Implicit : TEncryption::None;
+    return stored == 0 ? TEncryption::None : stored == 2 ? TEncryption::Implicit : TEncryption::Explicit;
 }
 inline constexpr int kImplicitTlsPort = 990;
 

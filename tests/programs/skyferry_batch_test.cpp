@@ -27,6 +27,7 @@ struct TBatchCase {
     bool published;
     std::string said;  // on standard output or error
     std::string folder = "";  // where the site goes on the server
+    std::string option = "";  // a second argument
 };
 
 class SkyferryBatch : public ::testing::TestWithParam<TBatchCase> {};
@@ -39,7 +40,8 @@ TEST_P(SkyferryBatch, ExitStatusTellsWhetherTheSiteWentUp) {
     // abort here.
     env.erase("DISPLAY");
     env["QT_QPA_PLATFORM"] = "xcb";
-    env["SKYFERRY_BATCH"] = "1";
+    // A dry run needs no window whether or not a batch run is asked for.
+    if (c.option != "--dry-run") env["SKYFERRY_BATCH"] = "1";
     site.write("index.html", "<p>home</p>\n");
     site.write("img/logo.gif", "GIF89a");
     served.write("stale.html", "old\n");  // the safe answer keeps it
@@ -60,8 +62,9 @@ TEST_P(SkyferryBatch, ExitStatusTellsWhetherTheSiteWentUp) {
         ASSERT_TRUE(ini.WriteString(common ? "Common" : section, common ? key.substr(7) : key, value));
     }
 
-    const TCaptured run =
-        RunAndCapture({"/bin/sh", "-c", "exec \"$0\" \"$1\" 2>&1", BuiltProgram("skyferry"), c.argument}, env, 60);
+    std::vector<std::string> command = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", BuiltProgram("skyferry"), c.argument};
+    if (!c.option.empty()) command.push_back(c.option);
+    const TCaptured run = RunAndCapture(command, env, 60);
     EXPECT_EQ(run.status == 0, c.succeeds) << "status " << run.status << "\n" << run.output;
     EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
     EXPECT_EQ(fs::exists(served.file(c.folder + "index.html")) && fs::exists(served.file(c.folder + "img/logo.gif")),
@@ -84,7 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
         TBatchCase{"no dial-up entries", {}, "-a日本Home", {{"Common:RasCon", "Provider"}}, false, false,
                    "ダイアルアップ接続に失敗しました"},
         TBatchCase{"local folder missing", {}, "-a日本Home", {{"Local", "/nonexistent/site/"}}, false, false,
-                   "転送元のﾊﾟｽが存在しません"}),
+                   "転送元のﾊﾟｽが存在しません"},
+        // Never in the clear when the profile asks for encryption.
+        TBatchCase{"server without TLS", {}, "-a日本Home", {{"Encryption", "1"}, {"Delete", "2"}}, false, false,
+                   "AUTH TLS"},
+        TBatchCase{"dry run lists and sends nothing", {}, "-a日本Home", {{"Delete", "0"}}, true, false,
+                   "ﾌｧｲﾙ \"/stale.html\" を削除", "", "--dry-run"}),
     [](const ::testing::TestParamInfo<TBatchCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';

@@ -76,6 +76,19 @@ TEST_F(UploaderProfile, NewProfilesArePassiveAndAStoredChoiceIsKept) {
     }
 }
 
+// The encryption chosen in the uploader, and the certificate the user
+// trusted there, survive the editor writing the profile again.
+TEST_F(UploaderProfile, TheUploadersEncryptionAndTrustedCertificateAreKept) {
+    const std::string section = Sjis("日本Home");
+    common::TIniDocument doc = common::TIniDocument::Parse(
+        "[" + section + "]\r\nHost=old.example.jp\r\nEncryption=2\r\nPort=990\r\nTrustCert=AA:BB\r\nTrustHost=" +
+        site.home->host + "\r\n");
+    publish::WriteProfile(doc, *site.home, common);
+    EXPECT_EQ(doc.Get(section, "Encryption", ""), "2");
+    EXPECT_EQ(doc.Get(section, "TrustCert", ""), "AA:BB");
+    EXPECT_EQ(doc.Get(section, "TrustHost", ""), site.home->host);
+}
+
 TEST_F(UploaderProfile, NamesAreCp932AndAnEmptyExtensionListKeepsTheUploaders) {
     project::TItemFolder* folder = site.Folder("画像");
     folder->SetPermission(0x755);

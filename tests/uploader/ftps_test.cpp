@@ -19,6 +19,7 @@
 #include "platform/doubles/scripted_questions.h"
 #include "platform/services.h"
 #include "support/temp_dir.h"
+#include "uploader/batch_run.h"
 #include "uploader/ftp_server.h"
 #include "uploader/item_manager.h"
 #include "uploader/loglist.h"
@@ -330,6 +331,33 @@ TEST_F(FtpsTest, ATrustedFingerprintIsUsedWithoutAskingAndAChangedCertificateIsR
         EXPECT_EQ(Stored("TrustCert"), trusted);
         EXPECT_EQ(testing_support::ReadAll(server->site() + "/index.html"), "<p>x</p>\n");
     }
+}
+
+std::string ReadBack(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) text.append(buf, n);
+    return text;
+}
+
+// Nobody can be asked in a batch run: an unverified certificate is
+// refused, the run fails, and nothing is stored as trusted.
+TEST_F(FtpsTest, ABatchRunNeverTrustsAnUnverifiedCertificate) {
+    if (!StartServer(Tls::Explicit)) GTEST_SKIP() << "skipped: " << server->Problem();
+    local.write("index.html", "<p>x</p>\n");
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const int status = RunBatchUpdate(settings(), data.path() + "/", "Home", {out, err});
+    const std::string said = ReadBack(out) + ReadBack(err);
+    std::fclose(out);
+    std::fclose(err);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(said.find("サーバーの証明書が信頼されていないため接続しません"), std::string::npos) << said;
+    EXPECT_NE(said.find("→ No"), std::string::npos) << said;  // the question with its safe answer
+    EXPECT_EQ(Stored("TrustCert"), "");
+    EXPECT_FALSE(fs::exists(server->site() + "/index.html"));
 }
 
 // --- no TLS, no connection ---------------------------------------------------

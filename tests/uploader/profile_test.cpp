@@ -82,6 +82,50 @@ TEST(ProfileReaders, StoredValuesWinAndOutOfRangeNumbersAreClamped) {
     EXPECT_EQ(s.Sounds[2], "/s/日.wav");
 }
 
+// A value a later version wrote asked for encryption: never plain FTP.
+TEST(ProfileEncryption, StoredChoiceIsReadAndWrittenAndUnknownValuesStayEncrypted) {
+    for (const auto& [stored, read] : std::vector<std::pair<std::string, int>>{
+             {"", 0}, {"Encryption=0\r\n", 0}, {"Encryption=1\r\n", 1}, {"Encryption=2\r\n", 2},
+             {"Encryption=7\r\n", 1}, {"Encryption=-1\r\n", 1}}) {
+        TIniDocument doc = Ini("[Home]\r\nHost=h\r\n" + stored);
+        THostProfile p = ReadHostProfile(doc, "Home", TProfileReader::Login);
+        EXPECT_EQ(p.Encryption, read) << stored;
+        p.Encryption = 1;
+        ASSERT_TRUE(WriteHostProfile(doc, "Home", p, false));
+        EXPECT_EQ(doc.Get("Home", "Encryption", ""), "1");
+    }
+}
+
+// A trusted certificate belongs to the host it was trusted for.
+TEST(ProfileEncryption, ATrustedCertificateStandsOnlyForItsHost) {
+    TIniDocument doc = Ini("[Home]\r\nHost=ftp.example.jp\r\n");
+    EXPECT_EQ(TrustedCertificateOf(doc, "Home"), "");
+    SetTrustedCertificate(doc, "Home", "ftp.example.jp", "AA:BB");
+    EXPECT_EQ(TrustedCertificateOf(doc, "Home"), "AA:BB");
+    EXPECT_EQ(ReadHostProfile(doc, "Home", TProfileReader::Auto).TrustCert, "AA:BB");
+    doc.Set("Home", "Host", "FTP.Example.JP");  // host names ignore case
+    EXPECT_EQ(TrustedCertificateOf(doc, "Home"), "AA:BB");
+    doc.Set("Home", "Host", "other.example.jp");
+    EXPECT_EQ(TrustedCertificateOf(doc, "Home"), "");
+    SetTrustedCertificate(doc, "Home", "other.example.jp", "");
+    EXPECT_FALSE(doc.HasKey("Home", "TrustCert"));
+    EXPECT_FALSE(doc.HasKey("Home", "TrustHost"));
+}
+
+TEST(ProfileEncryption, ImplicitTlsTakesItsOwnPortUnlessOneWasChosen) {
+    const struct {
+        const char* port;
+        int from, to;
+        const char* result;
+    } cases[] = {
+        {"21", 0, 2, "990"}, {"", 1, 2, "990"}, {"990", 2, 0, "21"}, {"990", 2, 1, "21"},
+        {"2121", 0, 2, "2121"}, {"2990", 2, 1, "2990"}, {"990", 0, 1, "990"}, {"21", 0, 1, "21"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PortAfterEncryptionChange(c.port, c.from, c.to), c.result) << c.port << " " << c.from << "->" << c.to;
+    }
+}
+
 TEST(ProfileWriting, CheckDateIsSetWhenCheckedOrWhenNoOffsetWasEverMeasured) {
     const struct {
         const char* before;

@@ -22,6 +22,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How long the end of an upload waits for the server to close its side.
+constexpr int kFinishSendingMs = 10000;
+
 int MillisSince(Clock::time_point start) {
     return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
@@ -190,6 +193,9 @@ void TSocket::FinishSending(TWaiter& waiter) {
     if (!tls_ || fd_ < 0) return;
     tls_->Shutdown();
     ::shutdown(fd_, SHUT_WR);
+    // A server that keeps its end open must not hold the run for long.
+    const int idle = waiter.idleTimeoutMs;
+    waiter.idleTimeoutMs = idle > 0 && idle < kFinishSendingMs ? idle : kFinishSendingMs;
     char buf[4096];
     for (;;) {
         const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
@@ -198,6 +204,7 @@ void TSocket::FinishSending(TWaiter& waiter) {
         if (errno == EINTR) continue;
         if ((errno != EAGAIN && errno != EWOULDBLOCK) || waiter.Wait(fd_, POLLIN) != TIoResult::Ok) break;
     }
+    waiter.idleTimeoutMs = idle;
     tls_.reset();  // close_notify went out already
 }
 

@@ -167,6 +167,7 @@ std::unique_ptr<TTlsStream> TTlsStream::Handshake(TTlsContext& context, int fd, 
     }
     for (;;) {
         ERR_clear_error();
+        errno = 0;
         const int rc = SSL_connect(ssl);
         if (rc == 1) break;
         result = stream->WaitFor(rc, waiter);
@@ -196,6 +197,7 @@ TIoResult TTlsStream::ReadSome(char* buf, size_t capacity, size_t& got, TWaiter&
     got = 0;
     for (;;) {
         ERR_clear_error();
+        errno = 0;
         size_t n = 0;
         const int rc = SSL_read_ex(ssl_, buf, capacity, &n);
         if (rc == 1) {
@@ -212,6 +214,7 @@ TIoResult TTlsStream::WriteAll(const char* data, size_t size, TWaiter& waiter) {
     size_t done = 0;
     while (done < size) {
         ERR_clear_error();
+        errno = 0;
         size_t n = 0;
         const int rc = SSL_write_ex(ssl_, data + done, size - done, &n);
         if (rc == 1) {

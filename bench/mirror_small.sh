@@ -32,10 +32,10 @@ rounds=${MIRROR_ROUNDS:-5}
 make_site() { rm -rf "$1"; /usr/bin/python3 "$root/bench/mirror_site.py" make "$1" 300 16 64; }
 touch_site() { /usr/bin/python3 "$root/bench/mirror_site.py" touch "$1"; }
 
-free_port() { /usr/bin/python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1])'; }
+source "$root/bench/mirror_servers.bash"
 
-# start_python DIR / start_vsftpd DIR: set port, user, pass, home (the
-# folder as the server names it).
+# start_python DIR: sets port, user, pass, home (the folder as the server
+# names it).
 start_python() {
   mkdir -p "$1"
   /usr/bin/python3 "$root/tests/uploader/ftpd.py" --root "$1" --port 0 > "$work/python.port" 2> "$work/python.err" &
@@ -43,45 +43,6 @@ start_python() {
   for _ in $(seq 100); do [ -s "$work/python.port" ] && break; sleep 0.1; done
   port=$(head -1 "$work/python.port"); user=user; pass=pass; home=""
 }
-
-start_vsftpd() {
-  local uid=$(id -u) name=$(id -un)
-  if [ "$uid" = 0 ]; then uid=65534; name=$(getent passwd 65534 | cut -d: -f1); fi
-  mkdir -p "$1/site"
-  port=$(free_port)
-  cat > "$work/vsftpd.conf" <<CONF
-listen=YES
-listen_ipv6=NO
-listen_address=127.0.0.1
-listen_port=$port
-background=NO
-run_as_launching_user=YES
-anonymous_enable=YES
-no_anon_password=YES
-anon_root=$1
-ftp_username=$name
-local_enable=NO
-write_enable=YES
-anon_upload_enable=YES
-anon_mkdir_write_enable=YES
-anon_other_write_enable=YES
-anon_world_readable_only=NO
-anon_umask=022
-seccomp_sandbox=NO
-utf8_filesystem=YES
-ascii_upload_enable=YES
-xferlog_enable=NO
-use_localtime=YES
-CONF
-  local run=()
-  if [ "$(id -u)" = 0 ]; then chown -R 65534:65534 "$1" "$work/vsftpd.conf"; run=(setpriv --reuid=65534 --regid=65534 --clear-groups); fi
-  setsid "${run[@]}" /usr/sbin/vsftpd "$work/vsftpd.conf" > "$work/vsftpd.err" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && break; sleep 0.05; done
-  user=anonymous; pass=x; home="$1/site"
-}
-
-now() { date +%s.%N; }
 
 run_ours() {  # PHASE ROUND
   local start end

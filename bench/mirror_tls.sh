@@ -34,7 +34,8 @@ rounds=${MIRROR_ROUNDS:-5}
 
 make_site() { rm -rf "$1"; /usr/bin/python3 "$root/bench/mirror_site.py" make "$1" 300 16 64; }
 touch_site() { /usr/bin/python3 "$root/bench/mirror_site.py" touch "$1"; }
-free_port() { /usr/bin/python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1])'; }
+
+source "$root/bench/mirror_servers.bash"
 
 # A CA, and a server certificate for 127.0.0.1 that it signs.
 make_certificate() {
@@ -48,54 +49,6 @@ make_certificate() {
     -out "$d/server.pem" -extfile "$d/ext.cnf" 2>/dev/null
   ca="$d/ca.pem"
 }
-
-start_vsftpd() {  # DIR: sets port, user, pass, home
-  local name=$(id -un)
-  if [ "$(id -u)" = 0 ]; then name=$(getent passwd 65534 | cut -d: -f1); fi
-  mkdir -p "$1/site"
-  port=$(free_port)
-  cat > "$work/vsftpd.conf" <<CONF
-listen=YES
-listen_ipv6=NO
-listen_address=127.0.0.1
-listen_port=$port
-background=NO
-run_as_launching_user=YES
-anonymous_enable=YES
-no_anon_password=YES
-anon_root=$1
-ftp_username=$name
-local_enable=NO
-write_enable=YES
-anon_upload_enable=YES
-anon_mkdir_write_enable=YES
-anon_other_write_enable=YES
-anon_world_readable_only=NO
-anon_umask=022
-seccomp_sandbox=NO
-utf8_filesystem=YES
-ascii_upload_enable=YES
-xferlog_enable=NO
-use_localtime=YES
-ssl_enable=YES
-allow_anon_ssl=YES
-force_anon_logins_ssl=YES
-force_anon_data_ssl=YES
-rsa_cert_file=$work/tls/server.pem
-rsa_private_key_file=$work/tls/server.key
-CONF
-  local run=()
-  if [ "$(id -u)" = 0 ]; then
-    chown -R 65534:65534 "$1" "$work/vsftpd.conf" "$work/tls"
-    run=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  fi
-  setsid "${run[@]}" /usr/sbin/vsftpd "$work/vsftpd.conf" > "$work/vsftpd.err" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && break; sleep 0.05; done
-  user=anonymous; pass=x; home="$1/site"
-}
-
-now() { date +%s.%N; }
 
 run_ours() {  # PHASE ROUND
   local start end
@@ -138,7 +91,13 @@ site="$work/site"
 mkdir -p "$work/home" "$work/data" "$work/run" "$work/cfg/Ostrivane/Skyferry"
 chmod 700 "$work/run"
 make_certificate
-start_vsftpd "$work/served"
+if [ "$(id -u)" = 0 ]; then chown -R 65534:65534 "$work/tls"; fi  # the server reads its key as nobody
+start_vsftpd "$work/served" "ssl_enable=YES
+allow_anon_ssl=YES
+force_anon_logins_ssl=YES
+force_anon_data_ssl=YES
+rsa_cert_file=$work/tls/server.pem
+rsa_private_key_file=$work/tls/server.key"
 for round in $(seq "$rounds"); do
   make_site "$site"
   rm -f "$work/cfg/Ostrivane/Skyferry/"*.log

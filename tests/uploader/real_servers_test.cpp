@@ -19,6 +19,7 @@
 #include "support/temp_dir.h"
 #include "uploader/item_manager.h"
 #include "uploader/loglist.h"
+#include "uploader/exact_tree.h"
 #include "uploader/real_ftp_server.h"
 #include "uploader/vtftp.h"
 
@@ -27,25 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::RealFtpServer;
-
-// Relative path (bytes) -> contents; folders end with "/".
-std::map<std::string, std::string> ExactTree(const std::string& root) {
-    std::map<std::string, std::string> tree;
-    for (const auto& e : fs::recursive_directory_iterator(root)) {
-        const std::string rel = fs::relative(e.path(), root).string();
-        tree[e.is_directory() ? rel + "/" : rel] = e.is_directory() ? "" : testing_support::ReadAll(e.path());
-    }
-    return tree;
-}
-
-std::string Bytes(size_t size, unsigned seed) {
-    std::string bytes(size, '\0');
-    for (char& c : bytes) {
-        seed = seed * 1103515245u + 12345u;
-        c = static_cast<char>(seed >> 16);
-    }
-    return bytes;
-}
 
 int64_t Now() { return static_cast<int64_t>(::time(nullptr)); }
 

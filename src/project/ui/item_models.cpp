@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 #include <QUrl>
 #include <algorithm>
@@ -10,6 +12,8 @@
 #include "common/convert.h"
 #include "project/item_factory.h"
 #include "project/items.h"
+#include "project/thumbnails.h"
+#include "platform/qt/qt_picture.h"
 
 namespace project::ui {
 
@@ -352,6 +356,24 @@ void TItemListModel::Moved(TItem& item, TItem* oldParent) {
     Added(item);
 }
 
+void TItemListModel::SetThumbnails(IThumbnailProvider* thumbnails) {
+    thumbnails_ = thumbnails;
+    RefreshAllRows();
+}
+
+// The preview centred on a square of the preview edge, so that rows line up.
+QIcon PreviewIcon(IThumbnailProvider& thumbnails, const TItem& item) {
+    const QImage preview = platform::qt::ToQImage(thumbnails.Thumbnail(item));
+    if (preview.isNull()) return ItemIcon(item);
+    const int edge = std::max({thumbnails.Edge(), preview.width(), preview.height()});
+    QPixmap square(edge, edge);
+    square.fill(Qt::transparent);
+    QPainter painter(&square);
+    painter.drawImage((edge - preview.width()) / 2, (edge - preview.height()) / 2, preview);
+    painter.end();
+    return QIcon(square);
+}
+
 int TItemListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
@@ -362,7 +384,11 @@ QVariant TItemListModel::data(const QModelIndex& index, int role) const {
     TItem* item = ItemAt(index);
     if (!item) return {};
     if (role == Qt::UserRole) return item->Id();
-    if (role == Qt::DecorationRole) return index.column() == 0 ? QVariant(ItemIcon(*item)) : QVariant();
+    if (role == Qt::DecorationRole) {
+        if (index.column() != 0) return {};
+        if (thumbnails_ && item->Kind() == TItemKind::Image) return PreviewIcon(*thumbnails_, *item);
+        return ItemIcon(*item);
+    }
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     switch (index.column()) {
         case 0: return ItemName(*item);

@@ -13,6 +13,7 @@
 #include "project/item_observer.h"
 
 namespace project {
+class IThumbnailProvider;
 class TItem;
 class TItemFactory;
 }  // namespace project
@@ -25,6 +26,8 @@ inline constexpr const char* kItemIdsMime = "application/x-pagoreen-item-ids";
 // Tree and list order: kind number, then name (case-insensitive).
 bool ListOrder(const TItem* a, const TItem* b);
 QIcon ItemIcon(const TItem& item);
+// An image item's preview as an icon (the kind's icon when there is none).
+QIcon PreviewIcon(IThumbnailProvider& thumbnails, const TItem& item);
 QString ItemName(const TItem& item);  // the CP932 name for the screen
 
 // What the models ask of the window that shows them.
@@ -94,6 +97,8 @@ public:
     // Sorts again ("ｱｲｺﾝの整列") and repaints every row (icons of pages).
     void Resort();
     void RefreshAllRows();
+    // Image rows show previews from here (none: the kind's icon).
+    void SetThumbnails(IThumbnailProvider* thumbnails);
 
     void Added(TItem& item);
     void Removing(TItem& item);
@@ -123,6 +128,7 @@ private:
     TModelHandlers& handlers_;
     TItem* folder_ = nullptr;
     std::vector<TItem*> rows_;
+    IThumbnailProvider* thumbnails_ = nullptr;
 };
 
 // One observer for both models.

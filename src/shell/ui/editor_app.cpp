@@ -10,6 +10,8 @@
 #include "html/html_fragments.h"
 #include "html/ui/page_preview.h"
 #include "platform/folders.h"
+#include "platform/http_fetch.h"
+#include "platform/qt/qt_picture.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_questions.h"
@@ -18,7 +20,11 @@
 #include "platform/registry.h"
 #include "platform/services.h"
 #include "project/project.h"
+#include "project/thumb_cache.h"
+#include "project/thumbnails.h"
+#include "project/url_images.h"
 #include "project/ui/form_list.h"
+#include "project/ui/item_models.h"
 #include "records/cbrd_list.h"
 #include "shell/project_file_session.h"
 #include "shell/settings.h"
@@ -39,13 +45,20 @@ TEditorApp::TEditorApp(IProjectSession& session, platform::TRegistry& registry)
 TEditorApp::~TEditorApp() {
     delete main_;
     recovery_.reset();  // waits for a write still running
+    if (thumbCache_) thumbCache_->Save();
 }
 
 void TEditorApp::Start(const QStringList& args) {
     ShowSplash();
     PrepareDataFolder(platform::ProgramFolder(), platform::EditorDataFolder());
     CreateWindows();
-    if (loadThumbnails_) loadThumbnails_([this](int position) { splash_->SetProgress(position); });
+    auto progress = [this](int position) { splash_->SetProgress(position); };
+    if (loadThumbnails_) loadThumbnails_(progress);
+    else {
+        thumbCache_->SetProgress(progress);
+        thumbCache_->Load();
+        thumbCache_->SetProgress(nullptr);
+    }
     splash_.reset();
     QApplication::processEvents();
     main_->show();
@@ -78,9 +91,44 @@ void TEditorApp::CreateWindows() {
                      [this] { CopyToProjectOptions(Settings(), project_->Factory().Options()); });
     auto* list = new TFormList(*project_);
     list->SetMainWindow(main_);
+    CreateThumbnails();
+    list->ListModel().SetThumbnails(thumbnails_.get());
+    QObject::connect(main_, &TFormMain::optionsChanged, main_, [this] { FollowThumbnailOptions(); });
     auto* dock = new TFormDock();
     dock->SetProject(&project_->Factory(), openPages_);
     main_->AdoptWindows(list, dock);
+}
+
+project::IThumbnailProvider* TEditorApp::Thumbnails() const { return thumbnails_.get(); }
+
+void TEditorApp::CreateThumbnails() {
+    pictureDecoder_ = std::make_unique<platform::qt::TQtPictureDecoder>();
+    urlFetcher_ = std::make_unique<platform::TSocketUrlFetcher>();
+    thumbCache_ = std::make_unique<project::TSamManager>(platform::EditorDataFolder(), *pictureDecoder_);
+    urlImages_ = std::make_unique<project::TUrlImageManager>(*urlFetcher_, *pictureDecoder_,
+                                                             *platform::Services().clock);
+    thumbnails_ = std::make_unique<project::TThumbnails>(*thumbCache_, *pictureDecoder_, nullptr);
+    // Arrivals come on the fetching thread; the list repaints on its own.
+    TFormMain* main = main_;
+    urlImages_->SetFinishedHandler([main](const std::string&, bool ok) {
+        if (!ok) return;
+        QMetaObject::invokeMethod(main, [main] {
+            if (TFormList* list = main->ListWindow()) list->ListModel().RefreshAllRows();
+        }, Qt::QueuedConnection);
+    });
+    FollowThumbnailOptions();
+}
+
+// "SamSize", "SamMax", "OpenUrlImage" and "OpenUrlImageProxy"; a new edge
+// makes every preview again.
+void TEditorApp::FollowThumbnailOptions() {
+    const TSettings& settings = Settings();
+    const bool newEdge = thumbCache_->SamSize() != settings.samSize;
+    thumbCache_->SetSamSize(settings.samSize);
+    thumbCache_->SetSamMax(settings.samMax);
+    urlImages_->SetUseProxy(settings.openUrlImageProxy);
+    thumbnails_->SetAddresses(settings.openUrlImage ? urlImages_.get() : nullptr);
+    if (TFormList* list = main_->ListWindow(); list && newEdge) list->ListModel().RefreshAllRows();
 }
 
 // Where the windows were last time; on a first start the strip along the

@@ -13,12 +13,18 @@
 class QTimer;
 
 namespace platform {
+class IPictureDecoder;
+class IUrlFetcher;
 class TRegistry;
 }
 
 namespace project {
+class IThumbnailProvider;
 class TProject;
 class TOpenPages;
+class TSamManager;
+class TThumbnails;
+class TUrlImageManager;
 }
 
 namespace shell::ui {
@@ -56,8 +62,13 @@ public:
     // fresh one.
     void Finish();
 
+    // What the file list and the element dialogs draw image previews with.
+    project::IThumbnailProvider* Thumbnails() const;
+
 private:
     void ShowSplash();
+    void CreateThumbnails();
+    void FollowThumbnailOptions();
     void CreateWindows();
     void PlaceWindowsByDefault();
     void OpenStartupProject(const QStringList& args);
@@ -80,6 +91,13 @@ private:
     std::unique_ptr<TRecoveryKeeper> recovery_;
     QTimer* recoveryTimer_ = nullptr;  // owned by the main window
     bool closedCleanly_ = false;
+    // Previews of images: the cache kept across runs and pictures of
+    // addresses, declared in the order they depend on each other.
+    std::unique_ptr<platform::IPictureDecoder> pictureDecoder_;
+    std::unique_ptr<platform::IUrlFetcher> urlFetcher_;
+    std::unique_ptr<project::TSamManager> thumbCache_;
+    std::unique_ptr<project::TUrlImageManager> urlImages_;
+    std::unique_ptr<project::TThumbnails> thumbnails_;
 };
 
 // Everything main() does once QApplication exists; answers the exit code.

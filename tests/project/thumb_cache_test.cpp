@@ -16,6 +16,7 @@
 #include "project/thumb_bitmap.h"
 #include "project/thumb_cache.h"
 #include "support/temp_dir.h"
+#include "text_picture_decoder.h"
 
 namespace fs = std::filesystem;
 using platform::TPicture;
@@ -24,25 +25,7 @@ using testing_support::TempDir;
 
 namespace {
 
-// Stands in for the toolkit's image readers: a "picture file" here is the
-// text "PIC <width> <height> <rrggbb>", one colour throughout.
-class TTextPictureDecoder : public platform::IPictureDecoder {
-public:
-    std::optional<TPicture> Decode(std::string_view bytes, int64_t maxPixels) override {
-        ++calls;
-        int w = 0, h = 0;
-        unsigned rgb = 0;
-        std::string text(bytes);
-        if (std::sscanf(text.c_str(), "PIC %d %d %x", &w, &h, &rgb) != 3 || w <= 0 || h <= 0) return std::nullopt;
-        if (int64_t{w} * h > maxPixels) return std::nullopt;
-        TPicture p;
-        p.width = w;
-        p.height = h;
-        p.pixels.assign(static_cast<size_t>(w) * h, 0xFF000000u | rgb);
-        return p;
-    }
-    int calls = 0;
-};
+using project_test::TTextPictureDecoder;
 
 std::string PictureText(int w, int h, unsigned rgb) {
     char text[64];

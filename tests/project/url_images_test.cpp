@@ -24,6 +24,7 @@
 #include "project/thumbnails.h"
 #include "project/url_images.h"
 #include "support/temp_dir.h"
+#include "text_picture_decoder.h"
 
 using platform::TPicture;
 using project::FetchAddressBody;
@@ -32,23 +33,7 @@ using testing_support::TempDir;
 
 namespace {
 
-class TTextPictureDecoder : public platform::IPictureDecoder {
-public:
-    std::optional<TPicture> Decode(std::string_view bytes, int64_t maxPixels) override {
-        ++calls;
-        int w = 0, h = 0;
-        unsigned rgb = 0;
-        if (std::sscanf(std::string(bytes).c_str(), "PIC %d %d %x", &w, &h, &rgb) != 3 || w <= 0 || h <= 0)
-            return std::nullopt;
-        if (int64_t{w} * h > maxPixels) return std::nullopt;
-        TPicture p;
-        p.width = w;
-        p.height = h;
-        p.pixels.assign(static_cast<size_t>(w) * h, 0xFF000000u | rgb);
-        return p;
-    }
-    std::atomic<int> calls = 0;
-};
+using project_test::TTextPictureDecoder;
 
 // tests/project/http_picture_server.py, started for one test and stopped.
 class TPictureServer {

@@ -12,7 +12,8 @@ namespace project {
 namespace {
 
 constexpr uint64_t kRetryAfterMs = 30 * 60 * 1000;
-constexpr const char* kUserAgent = "Pagoreen";
+// Servers that serve pictures to the program have always seen this one.
+constexpr const char* kUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
 
 bool IsRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;

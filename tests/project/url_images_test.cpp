@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -269,7 +272,76 @@ TEST(AddressFetch, LimitsStatusesAndRedirects) {
         EXPECT_LT(took, std::chrono::milliseconds(2500)) << c.path;
     }
     EXPECT_EQ(server.Requests("/pic"), 3) << "the sixth redirect is not followed";
-    EXPECT_NE(server.Log().find("/pic Pagoreen"), std::string::npos);
+    EXPECT_NE(server.Log().find("/pic Mozilla/3.0 (compatible; Indy Library)"), std::string::npos);
+}
+
+// An openssl s_server on 127.0.0.1 with a certificate of a test authority.
+TEST(AddressFetch, HttpsChecksTheServerCertificate) {
+    TempDir dir;
+    dir.write("www/pic", "PIC 20 10 ff0000");
+    const std::string make =
+        "cd '" + dir.path() + "' && "
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout ca.key -out ca.pem "
+        "-days 1 -subj /CN=TestAuthority && "
+        "openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout server.key -out server.csr "
+        "-subj /CN=127.0.0.1 && "
+        "printf 'subjectAltName=IP:127.0.0.1' > ext && "
+        "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 1 "
+        "-extfile ext";
+    ASSERT_EQ(std::system((make + " >/dev/null 2>&1").c_str()), 0);
+    // A free port: bound, read, and given back to the server.
+    int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
+    const int port = ntohs(addr.sin_port);
+    close(probe);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(0);
+        if (chdir((dir.path() + "/www").c_str()) != 0) _exit(126);
+        const std::string accept = "127.0.0.1:" + std::to_string(port);
+        const std::string cert = dir.file("server.pem"), key = dir.file("server.key");
+        freopen("/dev/null", "w", stdout);
+        execl("/usr/bin/openssl", "openssl", "s_server", "-quiet", "-accept", accept.c_str(), "-cert", cert.c_str(),
+              "-key", key.c_str(), "-WWW", nullptr);
+        _exit(127);
+    }
+    struct Stop {
+        pid_t pid;
+        ~Stop() {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    } stop{pid};
+    // Ready once it accepts a connection (at most 5 s).
+    for (int i = 0; i < 100; ++i) {
+        int s = socket(AF_INET, SOCK_STREAM, 0);
+        const bool up = connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        close(s);
+        if (up) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    TEnv env;
+    ClearProxies(env);
+    env.Set("SSL_CERT_FILE", dir.file("nothing.pem").c_str());
+    env.Set("SSL_CERT_DIR", dir.file("nothing").c_str());
+    platform::TSocketUrlFetcher fetcher;
+    TUrlFetchLimits limits;
+    limits.timeoutMs = 5000;
+    const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/pic";
+    auto untrusted = FetchAddressBody(fetcher, url, limits, false);
+    EXPECT_FALSE(untrusted.ok);
+    EXPECT_NE(untrusted.error.find("TLS"), std::string::npos) << untrusted.error;
+    env.Set("SSL_CERT_FILE", dir.file("ca.pem").c_str());
+    auto trusted = FetchAddressBody(fetcher, url, limits, false);
+    EXPECT_TRUE(trusted.ok) << trusted.error;
+    EXPECT_EQ(trusted.body, "PIC 20 10 ff0000");
 }
 
 TEST(AddressFetch, PublicAddressMayNotRedirectToThisMachineOrAPrivateNetwork) {
@@ -312,7 +384,7 @@ TEST(AddressFetch, ProxyFromTheEnvironmentIsUsedButNeverForThisMachine) {
     env.Set("http_proxy", proxy.c_str());
     auto viaProxy = FetchAddressBody(fetcher, "http://pictures.invalid/pic", limits, true);
     EXPECT_TRUE(viaProxy.ok) << viaProxy.error;
-    EXPECT_NE(server.Log().find("http://pictures.invalid/pic Pagoreen"), std::string::npos);
+    EXPECT_NE(server.Log().find("http://pictures.invalid/pic Mozilla/3.0"), std::string::npos);
     // Proxy off: the address is asked directly, and cannot be found.
     EXPECT_FALSE(FetchAddressBody(fetcher, "http://pictures.invalid/pic", limits, false).ok);
     // A proxy that does not answer is not used for 127.0.0.1.

@@ -301,8 +301,9 @@ bool TCbrdList::LoadFromStream(std::string_view stream) {
     // Pages are loaded one after another: the inflated bytes go to a buffer
     // that keeps its room, unless a very large page made it huge.
     thread_local std::string raw;
-    bool inflated = DecompressRecordStream(stream, raw);
-    bool complete = LoadFromBytes(raw);
+    size_t produced = 0;
+    bool inflated = DecompressRecordStream(stream, raw, produced);
+    bool complete = LoadFromBytes(std::string_view(raw.data(), produced));
     if (raw.capacity() > (size_t{64} << 20)) std::string().swap(raw);
     return inflated && complete;
 }

@@ -6,6 +6,10 @@
 #include <climits>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace commands {
 
 bool TCbrdReader::Take(size_t count, const char*& out) {
@@ -88,33 +92,131 @@ std::string CompressRecordStream(std::string_view raw) {
     return out;
 }
 
+namespace {
+
+// Adler-32 as the zlib format defines it: two sums modulo 65521, reduced
+// at least every 5552 bytes so that the second cannot overflow 32 bits.
+constexpr uint32_t kAdlerBase = 65521;
+constexpr size_t kAdlerMaxRun = 5552;
+
+uint32_t Adler32Plain(uint32_t adler, const uint8_t* p, size_t n) {
+    uint32_t s1 = adler & 0xFFFF;
+    uint32_t s2 = adler >> 16;
+    while (n > 0) {
+        size_t run = std::min(n, kAdlerMaxRun);
+        n -= run;
+        while (run-- > 0) {
+            s1 += *p++;
+            s2 += s1;
+        }
+        s1 %= kAdlerBase;
+        s2 %= kAdlerBase;
+    }
+    return (s2 << 16) | s1;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// 32 bytes a step: s1 gains the bytes' sum, s2 gains 32 times the s1 of
+// the step before plus the bytes weighted 32, 31, ... 1.
+__attribute__((target("avx2"))) uint32_t Adler32Avx2(uint32_t adler, const uint8_t* p, size_t n) {
+    uint32_t s1 = adler & 0xFFFF;
+    uint32_t s2 = adler >> 16;
+    const __m256i weights = _mm256_setr_epi8(32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
+                                             15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
+    const __m256i ones = _mm256_set1_epi16(1);
+    const __m256i zero = _mm256_setzero_si256();
+    while (n >= 32) {
+        size_t run = std::min(n, kAdlerMaxRun) & ~size_t{31};
+        n -= run;
+        __m256i sum1 = _mm256_setr_epi32(static_cast<int>(s1), 0, 0, 0, 0, 0, 0, 0);
+        __m256i sum2 = _mm256_setr_epi32(static_cast<int>(s2), 0, 0, 0, 0, 0, 0, 0);
+        __m256i earlier1 = zero;  // the sum of s1 before each step
+        for (; run > 0; run -= 32, p += 32) {
+            const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+            earlier1 = _mm256_add_epi32(earlier1, sum1);
+            sum1 = _mm256_add_epi32(sum1, _mm256_sad_epu8(bytes, zero));
+            sum2 = _mm256_add_epi32(sum2, _mm256_madd_epi16(_mm256_maddubs_epi16(bytes, weights), ones));
+        }
+        sum2 = _mm256_add_epi32(sum2, _mm256_slli_epi32(earlier1, 5));
+        alignas(32) uint32_t lanes1[8];
+        alignas(32) uint32_t lanes2[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes1), sum1);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes2), sum2);
+        uint64_t total1 = 0;
+        uint64_t total2 = 0;
+        for (int i = 0; i < 8; ++i) {
+            total1 += lanes1[i];
+            total2 += lanes2[i];
+        }
+        s1 = static_cast<uint32_t>(total1 % kAdlerBase);
+        s2 = static_cast<uint32_t>(total2 % kAdlerBase);
+    }
+    return Adler32Plain((s2 << 16) | s1, p, n);
+}
+#endif
+
+// The zlib header: deflate with a window of at most 32 KB, no preset
+// dictionary, and the two bytes a multiple of 31 as a number.
+bool IsZlibHeader(std::string_view compressed) {
+    if (compressed.size() < 2) return false;
+    const unsigned cmf = static_cast<uint8_t>(compressed[0]);
+    const unsigned flg = static_cast<uint8_t>(compressed[1]);
+    return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && (flg & 0x20) == 0 && (cmf * 256 + flg) % 31 == 0;
+}
+
+}  // namespace
+
+uint32_t Adler32(uint32_t adler, std::string_view bytes) {
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return Adler32Avx2(adler, p, bytes.size());
+#endif
+    return Adler32Plain(adler, p, bytes.size());
+}
+
 bool DecompressRecordStream(std::string_view compressed, std::string& out) {
+    size_t produced = 0;
     out.clear();
+    const bool whole = DecompressRecordStream(compressed, out, produced);
+    out.resize(produced);
+    return whole;
+}
+
+bool DecompressRecordStream(std::string_view compressed, std::string& buffer, size_t& produced) {
+    produced = 0;
     if (compressed.empty()) return true;
+    // The header and the check value at the end are read here: zlib's own
+    // Adler-32 is the slowest part of inflating these highly packed streams.
+    if (!IsZlibHeader(compressed)) return false;
     z_stream zs;
     std::memset(&zs, 0, sizeof zs);
-    if (inflateInit(&zs) != Z_OK) return false;
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
-    zs.avail_in = static_cast<uInt>(compressed.size());
-    // Straight into `out`, grown by doubling: record streams pack about
-    // ten to one, and inflate runs fastest with plenty of room.
+    if (inflateInit2(&zs, -15) != Z_OK) return false;
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data() + 2));
+    zs.avail_in = static_cast<uInt>(compressed.size() - 2);
+    // Straight into the buffer, grown by doubling: record streams pack
+    // about ten to one, and inflate runs fastest with plenty of room.
     constexpr size_t kFirstGuessLimit = size_t{64} << 20;
-    out.resize(std::clamp(compressed.size() * 12, size_t{4096}, kFirstGuessLimit));
-    size_t produced = 0;
+    const size_t guess = std::clamp(compressed.size() * 12, size_t{4096}, kFirstGuessLimit);
+    if (buffer.size() < guess) buffer.resize(guess);
     int rc = Z_OK;
     while (rc == Z_OK) {
-        if (produced == out.size()) out.resize(out.size() * 2);
-        const size_t room = std::min<size_t>(out.size() - produced, UINT_MAX);
-        zs.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+        if (produced == buffer.size()) buffer.resize(buffer.size() * 2);
+        const size_t room = std::min<size_t>(buffer.size() - produced, UINT_MAX);
+        zs.next_out = reinterpret_cast<Bytef*>(buffer.data() + produced);
         zs.avail_out = static_cast<uInt>(room);
         rc = inflate(&zs, Z_NO_FLUSH);
-        produced = static_cast<size_t>(reinterpret_cast<char*>(zs.next_out) - out.data());
+        produced = static_cast<size_t>(reinterpret_cast<char*>(zs.next_out) - buffer.data());
         // Input used up without the end of the stream: cut short.
         if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) rc = Z_BUF_ERROR;
     }
-    out.resize(produced);
+    const size_t left = zs.avail_in;
     inflateEnd(&zs);
-    return rc == Z_STREAM_END;
+    if (rc != Z_STREAM_END || left < 4) return false;
+    // Big-endian Adler-32 of the inflated bytes.
+    const auto* check = reinterpret_cast<const uint8_t*>(compressed.data() + compressed.size() - left);
+    const uint32_t stored = (uint32_t{check[0]} << 24) | (uint32_t{check[1]} << 16) | (uint32_t{check[2]} << 8) | check[3];
+    return stored == Adler32(1, std::string_view(buffer.data(), produced));
 }
 
 }  // namespace commands

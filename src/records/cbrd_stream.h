@@ -63,5 +63,13 @@ std::string CompressRecordStream(std::string_view raw);
 // short, with `out` holding everything inflated up to that point. Empty
 // input inflates to nothing and answers true.
 bool DecompressRecordStream(std::string_view compressed, std::string& out);
+// The same into a buffer that is reused from page to page: `buffer` only
+// grows (its bytes past `produced` are left as they are, not cleared), and
+// `produced` is how much of it the stream filled.
+bool DecompressRecordStream(std::string_view compressed, std::string& buffer, size_t& produced);
+
+// The zlib stream's check value (Adler-32) of `bytes`, continuing `adler`
+// (1 to start); the vector units do most of it where the processor has them.
+uint32_t Adler32(uint32_t adler, std::string_view bytes);
 
 }  // namespace commands

@@ -191,6 +191,79 @@ TEST(RecordStreamDamage, CorruptCompressedDataKeepsItsReadablePart) {
     EXPECT_LT(damaged.Count(), 2000);
 }
 
+// Damage that still inflates (a changed check value, a flipped bit in a
+// stored literal) and a header that is not one the stream can have.
+TEST(RecordStreamDamage, CheckValueAndHeaderAreVerified) {
+    TCbrdList list;
+    for (int i = 0; i < 300; ++i) {
+        auto ch = std::make_unique<TCbrdChar>();
+        ch->Code = static_cast<uint16_t>('a' + i % 26);
+        list.Add(std::move(ch));
+    }
+    const std::string stored = list.SaveToStream();
+    ASSERT_TRUE(TCbrdList().LoadFromStream(stored));
+    const size_t last = stored.size() - 1;
+    struct TCase {
+        const char* what;
+        size_t at;
+        char flip;
+    };
+    const TCase cases[] = {
+        {"last byte of the check value", last, 0x01},
+        {"first byte of the check value", last - 3, 0x40},
+        {"header check bits", 1, 0x01},
+        {"compression method", 0, 0x01},
+        {"window beyond 32 KB", 0, static_cast<char>(0x80)},
+        {"preset dictionary", 1, 0x20},
+    };
+    for (const TCase& c : cases) {
+        std::string damaged = stored;
+        damaged[c.at] = static_cast<char>(damaged[c.at] ^ c.flip);
+        TCbrdList read;
+        EXPECT_FALSE(read.LoadFromStream(damaged)) << c.what;
+    }
+    // A literal byte changed inside the deflate data: found wherever the
+    // stream still inflates to the same length.
+    int silent = 0;
+    for (size_t at = 2; at + 4 < stored.size(); ++at) {
+        std::string damaged = stored;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x10);
+        std::string raw;
+        if (DecompressRecordStream(damaged, raw) && raw != Inflate(stored)) ++silent;
+    }
+    EXPECT_EQ(silent, 0);
+    // Without its last check byte the stream is cut short.
+    std::string cut = stored.substr(0, last);
+    std::string raw;
+    EXPECT_FALSE(DecompressRecordStream(cut, raw));
+}
+
+TEST(RecordStream, CheckValueIsZlibsAdler32) {
+    std::string bytes;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 40000; ++i) {
+        seed = seed * 1103515245 + 12345;
+        bytes += static_cast<char>(seed >> 16);
+    }
+    const std::string ones(40000, '\xFF');  // largest sums: the reduction is due
+    struct TCase {
+        const std::string* data;
+        size_t length;
+    };
+    const TCase cases[] = {
+        {&bytes, 0}, {&bytes, 1}, {&bytes, 31}, {&bytes, 32}, {&bytes, 33}, {&bytes, 95},
+        {&bytes, 5551}, {&bytes, 5552}, {&bytes, 5553}, {&bytes, 40000}, {&ones, 5552}, {&ones, 40000},
+    };
+    for (const TCase& c : cases) {
+        const std::string_view part(c.data->data(), c.length);
+        const uLong expected = adler32(1, reinterpret_cast<const Bytef*>(part.data()), static_cast<uInt>(part.size()));
+        EXPECT_EQ(Adler32(1, part), expected) << c.length;
+        // Continued from a split at an odd place.
+        const size_t half = c.length / 2 + 1 > c.length ? c.length : c.length / 2 + 1;
+        EXPECT_EQ(Adler32(Adler32(1, part.substr(0, half)), part.substr(half)), expected) << c.length;
+    }
+}
+
 // Old head records keep their charset in the head extras.
 TEST(HeadRecord, OldDataTakesItsCharsetFromTheMeta) {
     struct TCase {

@@ -1,5 +1,7 @@
 #include "records/cbrd_stream.h"
 
+#include "records/raw_inflate.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -186,35 +188,21 @@ bool DecompressRecordStream(std::string_view compressed, std::string& out) {
 bool DecompressRecordStream(std::string_view compressed, std::string& buffer, size_t& produced) {
     produced = 0;
     if (compressed.empty()) return true;
-    // The header and the check value at the end are read here: zlib's own
-    // Adler-32 is the slowest part of inflating these highly packed streams.
+    // The zlib wrapper is read here: zlib's own inflate copies the short
+    // repeats these streams are made of a byte at a time, and its check
+    // value was half of the time a page took to load.
     if (!IsZlibHeader(compressed)) return false;
-    z_stream zs;
-    std::memset(&zs, 0, sizeof zs);
-    if (inflateInit2(&zs, -15) != Z_OK) return false;
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data() + 2));
-    zs.avail_in = static_cast<uInt>(compressed.size() - 2);
-    // Straight into the buffer, grown by doubling: record streams pack
-    // about ten to one, and inflate runs fastest with plenty of room.
+    // Record streams pack about ten to one or better.
     constexpr size_t kFirstGuessLimit = size_t{64} << 20;
     const size_t guess = std::clamp(compressed.size() * 12, size_t{4096}, kFirstGuessLimit);
     if (buffer.size() < guess) buffer.resize(guess);
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        if (produced == buffer.size()) buffer.resize(buffer.size() * 2);
-        const size_t room = std::min<size_t>(buffer.size() - produced, UINT_MAX);
-        zs.next_out = reinterpret_cast<Bytef*>(buffer.data() + produced);
-        zs.avail_out = static_cast<uInt>(room);
-        rc = inflate(&zs, Z_NO_FLUSH);
-        produced = static_cast<size_t>(reinterpret_cast<char*>(zs.next_out) - buffer.data());
-        // Input used up without the end of the stream: cut short.
-        if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) rc = Z_BUF_ERROR;
-    }
-    const size_t left = zs.avail_in;
-    inflateEnd(&zs);
-    if (rc != Z_STREAM_END || left < 4) return false;
-    // Big-endian Adler-32 of the inflated bytes.
-    const auto* check = reinterpret_cast<const uint8_t*>(compressed.data() + compressed.size() - left);
+    const TRawInflate inflated = InflateRaw(compressed.substr(2), buffer);
+    produced = inflated.produced;
+    if (!inflated.complete) return false;
+    // Big-endian Adler-32 of the inflated bytes after the deflate data.
+    const std::string_view trailer = compressed.substr(2 + inflated.consumed);
+    if (trailer.size() < 4) return false;
+    const auto* check = reinterpret_cast<const uint8_t*>(trailer.data());
     const uint32_t stored = (uint32_t{check[0]} << 24) | (uint32_t{check[1]} << 16) | (uint32_t{check[2]} << 8) | check[3];
     return stored == Adler32(1, std::string_view(buffer.data(), produced));
 }

@@ -238,6 +238,72 @@ TEST(RecordStreamDamage, CheckValueAndHeaderAreVerified) {
     EXPECT_FALSE(DecompressRecordStream(cut, raw));
 }
 
+// Streams as zlib writes them at every level and with every strategy
+// (stored, fixed and dynamic blocks; long, short and overlapping repeats).
+std::string ZlibDeflate(const std::string& raw, int level, int strategy) {
+    z_stream z{};
+    deflateInit2(&z, level, Z_DEFLATED, 15, 8, strategy);
+    std::string out(deflateBound(&z, static_cast<uLong>(raw.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
+    z.avail_in = static_cast<uInt>(raw.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+std::string Sample(const char* kind, size_t length) {
+    std::string bytes(length, '\0');
+    uint32_t seed = 7;
+    for (size_t i = 0; i < length; ++i) {
+        seed = seed * 1103515245 + 12345;
+        const char random = static_cast<char>(seed >> 16);
+        const std::string_view k(kind);
+        if (k == "random") bytes[i] = random;
+        else if (k == "runs") bytes[i] = static_cast<char>('a' + (i / 300) % 3);
+        else if (k == "records") bytes[i] = i >= 74 && (seed >> 8) % 16 != 0 ? bytes[i - 74] : random;
+        else bytes[i] = static_cast<char>((seed >> 16) % 5);  // short repeats nearby
+    }
+    return bytes;
+}
+
+TEST(RecordStream, InflatesWhatZlibWrites) {
+    for (const char* kind : {"random", "runs", "records", "few"}) {
+        for (size_t length : {size_t{0}, size_t{1}, size_t{100}, size_t{70000}}) {
+            const std::string raw = Sample(kind, length);
+            for (int level : {0, 1, 6, 9}) {
+                for (int strategy : {Z_DEFAULT_STRATEGY, Z_FIXED, Z_HUFFMAN_ONLY, Z_RLE}) {
+                    std::string out;
+                    EXPECT_TRUE(DecompressRecordStream(ZlibDeflate(raw, level, strategy), out))
+                        << kind << " " << length << " " << level << " " << strategy;
+                    EXPECT_TRUE(out == raw) << kind << " " << length << " " << level << " " << strategy;
+                }
+            }
+        }
+    }
+}
+
+// Any one flipped bit: damaged exactly when zlib's own inflate says so.
+TEST(RecordStreamDamage, FlippedBitsAreFoundAsZlibFindsThem) {
+    const std::string raw = Sample("few", 3000) + Sample("records", 3000);
+    for (int level : {0, 1, 9}) {
+        const std::string stored = ZlibDeflate(raw, level, Z_DEFAULT_STRATEGY);
+        for (size_t bit = 0; bit < stored.size() * 8; bit += 3) {
+            std::string damaged = stored;
+            damaged[bit / 8] = static_cast<char>(damaged[bit / 8] ^ (1 << (bit % 8)));
+            std::string zlibOut(raw.size() * 2, '\0');
+            uLongf zlibLength = static_cast<uLongf>(zlibOut.size());
+            const bool zlibWhole = uncompress(reinterpret_cast<Bytef*>(zlibOut.data()), &zlibLength,
+                                              reinterpret_cast<const Bytef*>(damaged.data()),
+                                              static_cast<uLong>(damaged.size())) == Z_OK;
+            std::string out;
+            ASSERT_EQ(DecompressRecordStream(damaged, out), zlibWhole) << level << " bit " << bit;
+        }
+    }
+}
+
 TEST(RecordStream, CheckValueIsZlibsAdler32) {
     std::string bytes;
     uint32_t seed = 12345;

@@ -10,11 +10,14 @@
 #include "commands/command.h"
 #include "commands/command_codes.h"
 #include "commands/csv.h"
+#include "commands/search.h"
+#include "commands/ui/form_search.h"
 #include "common/convert.h"
 #include "common/fileutil.h"
 #include "document/glyph.h"
 #include "html/ui/page_preview.h"
 #include "platform/qt/qt_text.h"
+#include "platform/registry.h"
 #include "platform/services.h"
 #include "project/item_factory.h"
 #include "project/items.h"
@@ -453,6 +456,44 @@ bool TFormHtml::DropFiles(const std::vector<std::string>& paths, const QPoint& c
     return Execute(commands::cmInputImg, params);
 }
 
+void TFormHtml::SearchDialog(bool replace) {
+    if (retired_ || frameMode_) return;
+    platform::TRegistry own;
+    platform::TRegistry& registry = host_.registry ? *host_.registry : own;
+    const commands::TSearchValues stored = commands::ReadSearchValues(registry);
+    std::unique_ptr<commands::ui::TSearchDialog> dialog;
+    if (replace) dialog = std::make_unique<commands::ui::TFormReplace>(stored, this);
+    else dialog = std::make_unique<commands::ui::TFormSearch>(stored, this);
+    const bool ok = host_.runSearchDialog ? host_.runSearchDialog(*dialog) : dialog->exec() == QDialog::Accepted;
+    if (!ok) return;
+    if (!commands::WriteSearchValues(registry, dialog->Values(), replace))
+        platform::Services().questions->Warn("検索の設定を保存できませんでした");
+    view::THtmlControl& control = box_->Control();
+    if (dialog->All() && control.Body && control.Body->RowAt(0)) {
+        control.SetCurrent(control.Body->RowAt(0)->FirstChild());
+        control.CollapseSelection();
+        control.RepaintSelection();
+    }
+    RunSearch(dialog->Forward(), dialog->All());
+}
+
+void TFormHtml::RepeatSearch(bool forward) {
+    if (retired_ || frameMode_) return;
+    RunSearch(forward, false);
+}
+
+void TFormHtml::RunSearch(bool forward, bool all) {
+    platform::TRegistry own;
+    const commands::TSearchValues values = commands::ReadSearchValues(host_.registry ? *host_.registry : own);
+    view::THtmlControl& control = box_->Control();
+    try {
+        commands::RunSearch(control, values, forward, all, *platform::Services().questions);
+    } catch (const std::exception& e) {
+        platform::Services().questions->Warn(e.what());
+    }
+    UpdateCommandStates();
+}
+
 bool TFormHtml::GoToMark(const std::string& name) {
     const bool found = box_->Control().GoToMark(name);
     if (found) UpdateCommandStates();
@@ -493,6 +534,10 @@ void TFormHtml::RunMenuCommand(int command) {
             if (host_.contextMenu && !frameMode_) host_.contextMenu(box_->mapToGlobal(box_->CaretRect().bottomLeft()));
             return;
         case kCmdLink: EditLink(); return;
+        case 57: SearchDialog(false); return;
+        case 58: SearchDialog(true); return;
+        case 59: RepeatSearch(false); return;
+        case 60: RepeatSearch(true); return;
         case 61: OpenLinkTarget(); return;
         case 62:
             if (host_.selectInList) {

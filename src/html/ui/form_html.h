@@ -20,6 +20,12 @@ class QTabBar;
 namespace commands {
 struct TCommandParams;
 }
+namespace commands::ui {
+class TSearchDialog;
+}
+namespace platform {
+class TRegistry;
+}
 namespace project {
 class TItemFactory;
 class TItemPage;
@@ -65,6 +71,11 @@ struct TPageWindowHost {
     // Shows the filled link dialog and answers whether it ended with OK.
     // Empty runs it modally; tests put their own here.
     std::function<bool(project::ui::TFormLink& dialog)> runLinkDialog;
+    // The settings store that keeps the "SEARCH" values; null: the user's.
+    platform::TRegistry* registry = nullptr;
+    // Shows the search or replace dialog and answers whether it ended
+    // with OK. Empty runs it modally; tests put their own here.
+    std::function<bool(commands::ui::TSearchDialog& dialog)> runSearchDialog;
 };
 
 class TFormHtml : public QWidget {
@@ -130,6 +141,13 @@ public:
     void EditLink();
     // "ﾘﾝｸ先を開く(&L)".
     void OpenLinkTarget();
+    // "検索(&F)..." and "置き換え(&E)...": the dialog, its values stored,
+    // then one search (every occurrence after "全て置換(&L)", from the
+    // page's start).
+    void SearchDialog(bool replace);
+    // "上候補(&O)" and "下候補(&N)": the last search or replacement again,
+    // from the stored values alone.
+    void RepeatSearch(bool forward);
     // Files dropped from the desktop at a point of the editor (control
     // coordinates): an image file becomes an image item beside the page
     // and is inserted there. Answers whether an image went in.
@@ -159,6 +177,7 @@ private:
     void ShowUrlPreview();
     void ClosePreview();
     void Status(int panel, const std::string& text) const;
+    void RunSearch(bool forward, bool all);
 
     TPageWindowHost host_;
     view::ui::THtmlView* box_ = nullptr;

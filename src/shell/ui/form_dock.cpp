@@ -208,6 +208,7 @@ TFormHtml* TFormDock::NewPageWindow() {
         return options;
     };
     host.ftpHtmlOnly = [] { return Settings().ftpHtmlOnly; };
+    if (main_) host.registry = &main_->Registry();
     auto* window = new TFormHtml(std::move(host), this);
     window->hide();
     return window;

@@ -107,6 +107,8 @@ public:
     bool QuerySave() { return commands_.QuerySave(); }
     TProjectCommands& Commands() { return commands_; }
     TProjectHistory& History() { return history_; }
+    // The settings store (the "SEARCH" values live there too).
+    platform::TRegistry& Registry() const { return registry_; }
 
     // Current keys of the command table; ApplyShortcuts puts them on the
     // menu items (with `all` also on the file-list and dock windows).

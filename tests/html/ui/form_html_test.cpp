@@ -5,18 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <algorithm>
 #include <QPointer>
 #include <filesystem>
 
 #include "commands/command.h"
+#include "commands/search.h"
+#include "commands/ui/form_search.h"
 #include "common/fileutil.h"
 #include "html/html_import.h"
 #include "html/ui/form_html.h"
 #include "html/ui/page_html_edit.h"
 #include "html/ui/page_preview.h"
 #include "page_site.h"
+#include "platform/registry.h"
 #include "project/ui/form_link.h"
 #include "site/page_output.h"
 #include "support/temp_dir.h"
@@ -616,6 +622,76 @@ TEST_F(FormHtmlTest, CancelledLinkDialogChangesNothing) {
     window->RunMenuCommand(kCmdLink);
     EXPECT_EQ(window->Control().Commands->Count(), 0);
     EXPECT_FALSE(window->Control().PageChanged);
+}
+
+}  // namespace
+}  // namespace html::ui
+
+namespace html::ui {
+namespace {
+
+// Ctrl+F and Ctrl+H through their dialogs, then F3 and Shift+F3 from the
+// stored values alone.
+TEST_F(FormHtmlTest, SearchDialogsStoreTheirValuesAndTheRepeatCommandsUseThem) {
+    platform::TRegistry registry(dir.path() + "/registry.ini");
+    std::function<void(commands::ui::TSearchDialog&)> fill;
+    TPageWindowHost host;
+    host.registry = &registry;
+    host.runSearchDialog = [&fill](commands::ui::TSearchDialog& d) {
+        fill(d);
+        return d.result() == QDialog::Accepted;
+    };
+    auto window = Open(site.index, host);
+    Type(*window, "bc ");  // "bc abcx"
+    view::THtmlControl& c = window->Control();
+    c.SetCurrent(c.GlyphAtOffset(0));
+    c.CollapseSelection();
+    auto selected = [&c] { return c.HasSelection() ? c.DocumentOffset(c.SelFirst) : -1; };
+
+    fill = [](commands::ui::TSearchDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QString("検索"));
+        EXPECT_EQ(d.ComboReplace(), nullptr);
+        d.ComboText()->setCurrentText("");
+        EXPECT_FALSE(d.Button(commands::ui::TSearchDialog::tgForward)->isEnabled()) << "nothing to seek";
+        d.ComboText()->setCurrentText("BC");
+        EXPECT_TRUE(d.Button(commands::ui::TSearchDialog::tgForward)->isEnabled());
+        d.CheckFuzzy()->setChecked(true);
+        d.Press(commands::ui::TSearchDialog::tgForward);
+    };
+    window->RunMenuCommand(57);
+    EXPECT_EQ(selected(), 0);
+    window->RunMenuCommand(60);
+    EXPECT_EQ(selected(), 4) << "F3: the next one, loosely";
+    window->RunMenuCommand(59);
+    EXPECT_EQ(selected(), 4) << "Shift+F3 starts before the caret, which stands after the match";
+    window->RunMenuCommand(59);
+    EXPECT_EQ(selected(), 0) << "Shift+F3: the previous one";
+
+    fill = [](commands::ui::TSearchDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QString("置換"));
+        EXPECT_EQ(d.ComboText()->currentText(), QString("BC")) << "the newest entry is shown";
+        EXPECT_TRUE(d.CheckFuzzy()->isChecked());
+        d.ComboText()->setCurrentText("bc");
+        d.ComboReplace()->setCurrentText("Q");
+        d.Press(commands::ui::TSearchDialog::tgAll);
+    };
+    window->RunMenuCommand(58);
+    EXPECT_EQ(Text(*window), "Q aQx") << "every one, from the page's start";
+
+    const commands::TSearchValues stored = commands::ReadSearchValues(registry);
+    EXPECT_EQ(stored.Texts, (std::vector<std::string>{"bc", "BC"}));
+    EXPECT_EQ(stored.ReplaceWith, "Q");
+    EXPECT_TRUE(stored.Replace);
+    EXPECT_TRUE(stored.Fuzzy);
+
+    // After the replace dialog the repeat command replaces the next one.
+    window->RunMenuCommand(kCmdUndo);
+    window->RunMenuCommand(kCmdUndo);
+    EXPECT_EQ(Text(*window), "bc abcx");
+    c.SetCurrent(c.GlyphAtOffset(1));
+    c.CollapseSelection();
+    window->RunMenuCommand(60);
+    EXPECT_EQ(Text(*window), "bc aQx");
 }
 
 }  // namespace

@@ -183,6 +183,23 @@ bool AskOverwrite(const std::string& path) {
 
 }  // namespace
 
+std::string LinkAttributeText(const TItemFactory* factory, int32_t pageItem, const commands::TLinkStyle& link,
+                              bool iMode) {
+    if (!link.IsLinked()) return {};
+    std::string address = link.Url;
+    if (link.ItemId > 0 && factory != nullptr) {
+        const TItem* target = factory->ItemById(link.ItemId);
+        const TItem* page = factory->ItemById(pageItem);
+        if (target) address = page ? RelativeUrl(target->GetUrl(), page->GetUrl()) : target->GetUrl();
+        if (!link.Anchor.empty()) address += "#" + link.Anchor;
+    }
+    std::string text = "HREF=\"" + address + "\"";
+    if (!iMode && !link.Target.empty()) text += " TARGET=\"" + link.Target + "\"";
+    if (iMode && !link.LinkAccessKey.empty()) text += " ACCESSKEY=\"" + link.LinkAccessKey + "\"";
+    if (!link.LinkExtra.empty()) text += " " + link.LinkExtra;
+    return text;
+}
+
 std::string RelativeUrl(const std::string& target, const std::string& base) {
     const size_t baseSlash = base.rfind('/');
     const size_t targetSlash = target.rfind('/');

@@ -10,6 +10,9 @@
 #include <unordered_set>
 #include <vector>
 
+namespace commands {
+struct TLinkStyle;
+}
 namespace view {
 class THtmlControl;
 }
@@ -82,6 +85,12 @@ void StoreOpenPages(TItemFactory& factory, const std::vector<TItem*>& items);
 // The text the page writer gives an item reference: `target` seen from the
 // page's address `base` ("a/b/p.htm", "a/img/x.gif" -> "../img/x.gif").
 std::string RelativeUrl(const std::string& target, const std::string& base);
+
+// A link as the attributes of its A tag, without "<A " and ">" (CP932):
+// HREF with an item's address seen from the page `pageItem`, TARGET (or
+// ACCESSKEY in i-mode), the other attributes. Empty without a link.
+std::string LinkAttributeText(const TItemFactory* factory, int32_t pageItem, const commands::TLinkStyle& link,
+                              bool iMode);
 
 // The message shown once for references to items that are gone.
 std::string MissingItemsMessage(const std::string& pageName, int count);

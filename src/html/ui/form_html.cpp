@@ -217,20 +217,8 @@ std::string TFormHtml::LinkDescription() const {
     const view::THtmlControl& c = box_->Control();
     if (!c.Current) return {};
     const document::TLinkStyle link = c.GetSelectionLink();
-    if (!link.IsLinked()) return {};
-    std::string address = link.Url;
-    if (link.ItemId > 0 && host_.factory) {
-        const project::TItem* target = host_.factory->ItemById(link.ItemId);
-        const project::TItemPage* page = Page();
-        if (target) address = page ? project::RelativeUrl(target->GetUrl(), page->GetUrl()) : target->GetUrl();
-        if (!link.Anchor.empty()) address += "#" + link.Anchor;
-    }
-    std::string text = "HREF=\"" + address + "\"";
     const bool iMode = c.Settings.TargetMode != kTargetHtml;
-    if (!iMode && !link.Target.empty()) text += " TARGET=\"" + link.Target + "\"";
-    if (iMode && !link.LinkAccessKey.empty()) text += " ACCESSKEY=\"" + link.LinkAccessKey + "\"";
-    if (!link.LinkExtra.empty()) text += " " + link.LinkExtra;
-    return common::SjisToUtf8(text);
+    return common::SjisToUtf8(project::LinkAttributeText(host_.factory, PageItem(), link, iMode));
 }
 
 void TFormHtml::UpdateCommandStates() {

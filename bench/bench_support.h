@@ -2,6 +2,7 @@
 // What several benchmarks share: the best time of a few runs (the machine
 // is shared; the best run is the one least disturbed), a stored page of
 // plain paragraphs, and the project of the project-file benchmarks.
+#include <time.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -31,6 +32,14 @@ double Best(int runs, F&& f) {
         best = std::min(best, Ms(Clock::now() - start));
     }
     return best;
+}
+
+// CPU time of this thread in microseconds: the machine is shared, and
+// waiting for a core is not work the editor did.
+inline double ThreadMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
 // Characters of plain ASCII `text`, each record carrying `link`.

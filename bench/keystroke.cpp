@@ -48,14 +48,6 @@ public:
     platform::TRect dirty;
 };
 
-// CPU time of this thread: the machine is shared, and waiting for a core
-// is not work the editor did.
-double ThreadMicroseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
-
 // Microseconds per keystroke on a page of `paragraphs`.
 double MeasureKeystrokes(int paragraphs) {
     platform::qt::TQtFontMetrics metrics;
@@ -67,7 +59,7 @@ double MeasureKeystrokes(int paragraphs) {
     control.SetCurrent(row->ChildAt(20));
     control.Select(row->ChildAt(20), false);
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    const double start = ThreadMicroseconds();
+    const double start = bench::ThreadMicroseconds();
     int paints = 0;
     for (int i = 0; i < kKeystrokes; ++i) {
         control.CharInput('x');
@@ -83,7 +75,7 @@ double MeasureKeystrokes(int paragraphs) {
         control.Paint(canvas, clip);
         ++paints;
     }
-    const double elapsed = ThreadMicroseconds() - start;
+    const double elapsed = bench::ThreadMicroseconds() - start;
     if (paints == 0) std::fprintf(stderr, "keystroke: nothing was painted\n");
     if (control.Body->RowAt(paragraphs / 2)->ChildCount() != 41 + kKeystrokes)
         std::fprintf(stderr, "keystroke: the characters did not arrive\n");

@@ -3,7 +3,8 @@
 // paragraph, on the same page. Both are 10,000 commands through the
 // command list with the re-layout each one causes; the search between the
 // replacements should cost little beside them: the ratio should stay near
-// 1 (aim: at most 2).
+// 1 (aim: at most 2). Times are the thread's CPU time, best of three.
+#include <algorithm>
 #include <cstdio>
 
 #include "bench_support.h"
@@ -39,9 +40,9 @@ double ReplaceAll(platform::IFontMetrics& metrics) {
         values.Texts = {"fox"};
         values.ReplaceWith = "cat";
         values.Replace = true;
-        const double t = bench::Best(1, [&] {
-            replaced = commands::RunSearch(*control, values, true, true, questions).Replaced;
-        });
+        const double start = bench::ThreadMicroseconds();
+        replaced = commands::RunSearch(*control, values, true, true, questions).Replaced;
+        const double t = (bench::ThreadMicroseconds() - start) / 1000;
         ms = run == 0 ? t : std::min(ms, t);
     }
     if (replaced != kParagraphs) std::fprintf(stderr, "replace_all: %d replaced\n", replaced);
@@ -52,16 +53,15 @@ double TypeOnePerParagraph(platform::IFontMetrics& metrics) {
     double ms = 0;
     for (int run = 0; run < kRuns; ++run) {
         auto control = OpenPage(metrics);
-        const double t = bench::Best(1, [&] {
-            for (int p = 0; p < kParagraphs; ++p) {
-                document::TGlyph* at = control->Body->RowAt(p)->ChildAt(16);
-                control->SetCurrent(at);
-                control->CollapseSelection();
-                commands::TCommandParams params;
-                params.Value = 'x';
-                control->Commands->Execute(0, params);
-            }
-        });
+        const double start = bench::ThreadMicroseconds();
+        for (int p = 0; p < kParagraphs; ++p) {
+            control->SetCurrent(control->Body->RowAt(p)->ChildAt(16));
+            control->CollapseSelection();
+            commands::TCommandParams params;
+            params.Value = 'x';
+            control->Commands->Execute(0, params);
+        }
+        const double t = (bench::ThreadMicroseconds() - start) / 1000;
         ms = run == 0 ? t : std::min(ms, t);
     }
     return ms;

@@ -102,8 +102,9 @@ TSearchResult RunSearch(view::THtmlControl& control, const TSearchValues& values
         if (!result.Found || !values.Replace) return result;
         bool replace = true;
         if (confirm) {
-            switch (questions.Ask(question, "置換", platform::TButtons::YesNoCancelAll, platform::TIcon::Information,
-                                  platform::TAnswer::Cancel)) {
+            // "全てはい" is All; "全ていいえ" and "中断" end the run.
+            switch (questions.Ask(question, "置換", platform::TButtons::YesNoAllAbort, platform::TIcon::Information,
+                                  platform::TAnswer::Abort)) {
                 case platform::TAnswer::Yes: break;
                 case platform::TAnswer::YesToAll:
                     confirm = false;

@@ -65,12 +65,13 @@ void ReplacementRecords(const view::THtmlControl& control, const std::u16string&
 struct TSearchResult {
     bool Found = false;     // the last search matched
     int Replaced = 0;       // replacements made (each one undo step)
-    bool Cancelled = false; // the confirmation was answered Cancel
+    bool Cancelled = false; // the confirmation ended the run
 };
 
 // The text "STR0" sought once from the caret, forward or backward; a match
 // is the selection. With "REPLACE" on the match is replaced (asking first
-// when "CONFIRM" is on: Yes, No, Cancel, All) and, with `all` or the answer
+// when "CONFIRM" is on: Yes, No, All as "全てはい", and "全ていいえ" or
+// "中断" to end) and, with `all` or the answer
 // All, the search goes on from after the replacement until it fails. Each
 // replacement is one command 67. An empty text only beeps.
 TSearchResult RunSearch(view::THtmlControl& control, const TSearchValues& values, bool forward, bool all,

@@ -80,9 +80,6 @@ bool ButtonsOffer(TButtons buttons, TAnswer answer) {
         case TButtons::YesNoAllAbort:
             return answer == TAnswer::Yes || answer == TAnswer::No || answer == TAnswer::YesToAll ||
                    answer == TAnswer::NoToAll || answer == TAnswer::Abort;
-        case TButtons::YesNoCancelAll:
-            return answer == TAnswer::Yes || answer == TAnswer::No || answer == TAnswer::Cancel ||
-                   answer == TAnswer::YesToAll;
     }
     return false;
 }

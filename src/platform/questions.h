@@ -8,11 +8,9 @@
 namespace platform {
 
 // YesNoAllAbort: "はい(&Y)", "いいえ(&N)", "全てはい(&E)", "全ていいえ(&O)",
-// "中断(&A)" (Yes, No, YesToAll, NoToAll, Abort). YesNoCancelAll: "はい(&Y)",
-// "いいえ(&N)", "キャンセル", "全て(&A)" (Yes, No, Cancel, YesToAll).
+// "中断(&A)" (Yes, No, YesToAll, NoToAll, Abort).
 enum class TButtons {
-    Ok, OkCancel, YesNo, YesNoCancel, AbortRetryIgnore, RetryCancel, YesNoIgnore, OkCancelIgnore, YesNoAllAbort,
-    YesNoCancelAll
+    Ok, OkCancel, YesNo, YesNoCancel, AbortRetryIgnore, RetryCancel, YesNoIgnore, OkCancelIgnore, YesNoAllAbort
 };
 enum class TAnswer { Ok, Cancel, Yes, No, Abort, Retry, Ignore, YesToAll, NoToAll };
 enum class TIcon { None, Information, Warning, Error, Question };

@@ -204,4 +204,18 @@ bool PickIntoPen(view::THtmlControl& control, const TGlyph* glyph, int x, int y,
     return colourTaken;
 }
 
+void TPaletteState::OnPick(view::THtmlControl& control, TGlyph* glyph, int y, int x, bool clicked) {
+    if (Mode == pmPaint) {
+        PaintWithPen(control, glyph, clicked, Pen);
+    } else if (Mode == pmPick) {
+        PickIntoPen(control, glyph, x, y, Pen, Pixel);
+        if (PenPicked) PenPicked();
+    }
+}
+
+void TPaletteState::Attach(view::THtmlControl& control) {
+    control.SetPickMode(Mode);
+    control.OnPick = [this](view::THtmlControl& c, TGlyph* g, int y, int x, bool clicked) { OnPick(c, g, y, x, clicked); };
+}
+
 }  // namespace shell

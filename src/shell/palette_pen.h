@@ -42,4 +42,23 @@ bool PaintWithPen(view::THtmlControl& control, document::TGlyph* glyph, bool cli
 bool PickIntoPen(view::THtmlControl& control, const document::TGlyph* glyph, int x, int y, TPen& pen,
                  const TImagePixel& pixel);
 
+// Mode of the palette: 0 "通常", 1 "塗る", 2 "拾う" (the control's pick modes).
+enum TPaletteMode : int { pmNormal = 0, pmPaint = 1, pmPick = 2 };
+
+// The pen and the mode the palette window shows, and what an editor
+// control's pick event does with them.
+class TPaletteState {
+public:
+    TPen Pen;
+    int Mode = pmNormal;
+    TImagePixel Pixel;
+    // The pen took values from the page (the window shows them).
+    std::function<void()> PenPicked;
+
+    // The control's OnPick in paint or pick mode.
+    void OnPick(view::THtmlControl& control, document::TGlyph* glyph, int y, int x, bool clicked);
+    // Every control gets the mode and this state's pick event.
+    void Attach(view::THtmlControl& control);
+};
+
 }  // namespace shell

@@ -322,7 +322,8 @@ TEST_F(SearchTest, ConfirmationAnswers) {
          "dog and dog and dog<p>"},
         {"All turns a single replacement into all", {TAnswer::YesToAll}, false, 4, 1, false,
          "dog and dog and dog<p>"},
-        {"Cancel ends", {TAnswer::Yes, TAnswer::Cancel}, true, 1, 2, true, "dog and cat and cat<p>"},
+        {"Abort ends", {TAnswer::Yes, TAnswer::Abort}, true, 1, 2, true, "dog and cat and cat<p>"},
+        {"no to all ends", {TAnswer::No, TAnswer::NoToAll}, true, 0, 2, true, "cat and cat and cat<p>"},
         {"one question without all", {TAnswer::No}, false, 0, 1, false, "cat and cat and cat<p>"},
     };
     for (const TCase& c : cases) {
@@ -337,7 +338,7 @@ TEST_F(SearchTest, ConfirmationAnswers) {
         EXPECT_EQ(RowText(0), c.row0);
         ASSERT_EQ(questions.Asked().size(), static_cast<size_t>(c.asked));
         EXPECT_EQ(questions.Asked()[0].text, "\"cat\"を置き換えますか？");
-        EXPECT_EQ(questions.Asked()[0].buttons, platform::TButtons::YesNoCancelAll);
+        EXPECT_EQ(questions.Asked()[0].buttons, platform::TButtons::YesNoAllAbort);
     }
 }
 

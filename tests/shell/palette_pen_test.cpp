@@ -182,4 +182,37 @@ TEST_F(PalettePenTest, AnImageColourComesFromItsPictureAtThePoint) {
     EXPECT_EQ(askedY, 3);
 }
 
+// Through the control's mouse handling, as the user clicks in the page.
+TEST_F(PalettePenTest, ClicksInPaintAndPickModeReachThePen) {
+    OpenTable({"a|b"});
+    const std::string before = Stream();
+    TPaletteState palette;
+    int picked = 0;
+    palette.PenPicked = [&picked] { ++picked; };
+    palette.Pen.Targets = ptColour;
+    palette.Pen.Color = 0x4080C0;
+    palette.Mode = pmPaint;
+    palette.Attach(C());
+    EXPECT_EQ(C().PickMode, view::pmPaint);
+    auto click = [this](const document::TGlyph* g) {
+        const document::TPoint p{g->AbsoluteLeft() + 1, g->AbsoluteTop() + 1};
+        C().MouseDown(p, 0);
+        C().MouseUp(p, 0);
+    };
+    document::TGlyph* b = Table()->CellAt(1, 0)->FirstChild()->FirstChild();
+    click(b);
+    EXPECT_EQ(Table()->CellAt(1, 0)->BgColor(), 0x4080C0) << "the click on a character painted its cell";
+    EXPECT_EQ(picked, 0);
+
+    palette.Mode = pmPick;
+    palette.Attach(C());
+    palette.Pen.Color = -1;
+    click(Table()->CellAt(1, 0)->FirstChild()->FirstChild());
+    EXPECT_EQ(picked, 1);
+    EXPECT_EQ(palette.Pen.Color, -1) << "a character gives its own colour, none";
+    List().Undo();
+    EXPECT_EQ(Stream(), before);
+    EXPECT_FALSE(List().CanUndo()) << "picking changed nothing";
+}
+
 }  // namespace

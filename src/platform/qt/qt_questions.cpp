@@ -40,7 +40,6 @@ std::vector<TAnswer> ButtonAnswers(TButtons buttons) {
         case TButtons::OkCancelIgnore: return {TAnswer::Ok, TAnswer::Cancel, TAnswer::Ignore};
         case TButtons::YesNoAllAbort:
             return {TAnswer::Yes, TAnswer::No, TAnswer::YesToAll, TAnswer::NoToAll, TAnswer::Abort};
-        case TButtons::YesNoCancelAll: return {TAnswer::Yes, TAnswer::No, TAnswer::Cancel, TAnswer::YesToAll};
     }
     return {TAnswer::Ok};
 }
@@ -112,7 +111,6 @@ std::optional<std::string> Chosen(const QString& path) {
 
 QString ButtonText(TAnswer answer, TButtons buttons) {
     if (buttons == TButtons::YesNoAllAbort && answer == TAnswer::Abort) return QStringLiteral("中断(&A)");
-    if (buttons == TButtons::YesNoCancelAll && answer == TAnswer::YesToAll) return QStringLiteral("全て(&A)");
     switch (answer) {
         case TAnswer::Ok: return QStringLiteral("OK");
         case TAnswer::Cancel: return QStringLiteral("キャンセル");

@@ -71,7 +71,6 @@ TEST(QtQuestions, EachButtonSetHasTheJapaneseButtonsAndAnEscapeAnswer) {
         {TButtons::YesNoIgnore, {"はい(&Y)", "いいえ(&N)", "無視(&I)"}, TAnswer::No},
         {TButtons::OkCancelIgnore, {"OK", "キャンセル", "無視(&I)"}, TAnswer::Cancel},
         {TButtons::YesNoAllAbort, {"はい(&Y)", "いいえ(&N)", "全てはい(&E)", "全ていいえ(&O)", "中断(&A)"}, TAnswer::Abort},
-        {TButtons::YesNoCancelAll, {"はい(&Y)", "いいえ(&N)", "キャンセル", "全て(&A)"}, TAnswer::Cancel},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.buttons));
@@ -101,7 +100,6 @@ TEST(QtQuestions, AskAnswersTheButtonPressed) {
         {TButtons::OkCancel, "OK", TAnswer::Ok},
         {TButtons::AbortRetryIgnore, "再試行(&R)", TAnswer::Retry},
         {TButtons::YesNoAllAbort, "全ていいえ(&O)", TAnswer::NoToAll},
-        {TButtons::YesNoCancelAll, "全て(&A)", TAnswer::YesToAll},
     };
     TQtQuestions q;
     for (const TCase& c : cases) {

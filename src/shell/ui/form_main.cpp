@@ -41,6 +41,7 @@
 #include "shell/toolbar_rows.h"
 #include "shell/ui/form_config.h"
 #include "shell/ui/form_dock.h"
+#include "shell/ui/form_palette.h"
 #include "shell/ui/form_version.h"
 #include "shell/ui/page_toolbars.h"
 #include "shell/ui/shortcut_keys.h"
@@ -106,6 +107,7 @@ TFormMain::TFormMain(IProjectSession& session, platform::TRegistry& registry, st
         .bringToFront = [this] { BringWindowToFront(this); },
         .changesSettled = [this] { emit changesSettled(); },
     });
+    BuildPalette();
     RefreshCaption();
     ApplyShortcuts(false);
     resize(800, 0);
@@ -115,7 +117,31 @@ TFormMain::TFormMain(IProjectSession& session, platform::TRegistry& registry, st
 
 TFormMain::~TFormMain() {
     ReleaseWindows();
+    if (palette_) Settings().palTarget = palette_->Targets();
+    delete palette_;  // writes "default.pal"
+    palette_ = nullptr;
     SaveAllSettings();
+}
+
+void TFormMain::BuildPalette() {
+    palette_ = new TFormPalette(common::IncludeTrailingSlash(dataFolder_), this);
+    palette_->SetTargets(Settings().palTarget);
+    palette_->SetAutoHide(Settings().paletHide, Settings().paletHideTime);
+    palette_->controls = [this] {
+        std::vector<view::THtmlControl*> out;
+        for (int i = 0; dock_ && i < dock_->PageCount(); ++i) out.push_back(dock_->EditorAt(i));
+        return out;
+    };
+    palette_->activeControl = [this]() -> view::THtmlControl* {
+        html::ui::TFormHtml* page = dock_ ? dock_->ActivePageWindow() : nullptr;
+        return page ? &page->Control() : nullptr;
+    };
+    // Closing the window (its own close button) unchecks the menu item.
+    connect(palette_, &TFormPalette::modeChanged, this, [this] {
+        if (QAction* a = CommandAction(33)) a->setChecked(palette_->isVisible());
+    });
+    connect(this, &TFormMain::paletteHideTimeChanged, palette_,
+            [this](int ms) { palette_->SetAutoHide(Settings().paletHide, ms); });
 }
 
 // The encoding list first, as the old Shift_JIS font values move into it;
@@ -246,7 +272,13 @@ void TFormMain::BuildViewMenu() {
         toggle->setChecked(true);
         toggle->setData(i);
     }
-    AddCommand(m, 33, "ﾊﾟﾚｯﾄ(&P)")->setEnabled(false);
+    QAction* palette = AddCommand(m, 33, "ﾊﾟﾚｯﾄ(&P)");
+    palette->setCheckable(true);
+    connect(palette, &QAction::triggered, this, [this](bool on) {
+        if (!palette_) return;
+        palette_->setVisible(on);
+        if (on) BringWindowToFront(palette_);
+    });
     QAction* statusBar = AddCommand(m, 34, "ｽﾃｰﾀｽﾊﾞｰ(&S)");
     statusBar->setCheckable(true);
     statusBar->setChecked(true);
@@ -258,10 +290,12 @@ void TFormMain::BuildViewMenu() {
     connect(AddCommand(m, 178, "ﾍﾟｰｼﾞ(A)"), &QAction::triggered, this, [this] {
         if (dock_ && dock_->isVisible()) BringWindowToFront(dock_);
     });
-    // The palette modes only carry keys; the palette window adds their work.
-    AddCommand(nullptr, 156, "ﾊﾟﾚｯﾄ通常");
-    AddCommand(nullptr, 157, "ﾊﾟﾚｯﾄ塗る");
-    AddCommand(nullptr, 158, "ﾊﾟﾚｯﾄ拾う");
+    // Hidden items carrying the palette mode keys.
+    const char* modes[3] = {"ﾊﾟﾚｯﾄ通常", "ﾊﾟﾚｯﾄ塗る", "ﾊﾟﾚｯﾄ拾う"};
+    for (int mode = 0; mode < 3; ++mode)
+        connect(AddCommand(nullptr, 156 + mode, modes[mode]), &QAction::triggered, this, [this, mode] {
+            if (palette_) palette_->SetMode(mode);
+        });
 }
 
 void TFormMain::BuildWindowMenu() {
@@ -537,6 +571,8 @@ void TFormMain::PagesChanged() {
     CommandAction(24)->setChecked(page && page->Control().Flags.Preview);
     // The page's command states changed or another page came to the front.
     if (pageToolbars_) pageToolbars_->Refresh();
+    // Pages opened meanwhile take the palette's mode.
+    if (palette_) palette_->AttachControls();
 }
 
 void TFormMain::SwitchFrameMode(bool on) {

@@ -35,6 +35,7 @@ namespace shell::ui {
 
 using TFormList = project::ui::TFormList;
 class TFormDock;
+class TFormPalette;
 class TPageToolbars;
 
 enum class TToolbarId { FileEdit, Item, FileList, Paragraph, Font, Insert, Table, Form };
@@ -107,6 +108,8 @@ public:
     bool QuerySave() { return commands_.QuerySave(); }
     TProjectCommands& Commands() { return commands_; }
     TProjectHistory& History() { return history_; }
+    // The palette tool window (made with the main window).
+    TFormPalette* Palette() const { return palette_; }
     // The settings store (the "SEARCH" values live there too).
     platform::TRegistry& Registry() const { return registry_; }
 
@@ -174,6 +177,7 @@ private:
     void BuildWindowMenu();
     void BuildHelpMenu();
     void BuildToolbars();
+    void BuildPalette();
     void SwitchFrameMode(bool on);
     void BuildFileEditToolbar(QToolBar* bar);
     void FileMenuAboutToShow();
@@ -204,6 +208,7 @@ private:
     QWidget* workingWindow_ = nullptr;
     TFormList* list_ = nullptr;
     TFormDock* dock_ = nullptr;
+    TFormPalette* palette_ = nullptr;
     std::string uploaderPath_;
     std::string uploaderSettingsPath_;
     project::TItemFactory* refFactory_ = nullptr;

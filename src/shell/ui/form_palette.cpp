@@ -1,5 +1,6 @@
 #include "shell/ui/form_palette.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -14,6 +14,7 @@
 #include "shell/palette.h"
 #include "shell/palette_pen.h"
 
+class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -149,7 +150,7 @@ private:
     QWidget* BuildColourTab();
     QWidget* BuildFontTab();
     QWidget* BuildLinkTab();
-    void BuildStyleRow(class QBoxLayout* layout);
+    void BuildStyleRow(QBoxLayout* layout);
     void ShowSample();
     void ShowPen();
     void ReadFontFields();

@@ -135,6 +135,12 @@ std::optional<TKeyLine> ParseKeyLine(std::string_view line) {
     return TKeyLine{static_cast<int>(index), *shortcut};
 }
 
+std::string KeyFilePath(const std::string& folder) {
+    return common::IncludeTrailingSlash(folder) + std::string(kKeyFileName);
+}
+
+}  // namespace
+
 std::vector<std::string_view> SplitLines(std::string_view bytes) {
     std::vector<std::string_view> lines;
     size_t start = 0;
@@ -147,12 +153,6 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
     if (start < bytes.size()) lines.push_back(bytes.substr(start));
     return lines;
 }
-
-std::string KeyFilePath(const std::string& folder) {
-    return common::IncludeTrailingSlash(folder) + std::string(kKeyFileName);
-}
-
-}  // namespace
 
 std::string ShortcutToText(TShortcut shortcut) {
     std::string name = KeyName(shortcut & kKeyMask);

@@ -8,10 +8,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/command_table.h"
 
 namespace shell {
+
+// Lines of a text file whose lines end in CR LF, LF or CR.
+std::vector<std::string_view> SplitLines(std::string_view bytes);
 
 inline constexpr std::string_view kKeyFileName = "key.ini";
 

@@ -6,6 +6,7 @@
 #include "common/fileutil.h"
 #include "common/format.h"
 #include "common/inifile.h"
+#include "shell/key_file.h"
 
 namespace shell {
 
@@ -41,20 +42,6 @@ TSortKey KeyOf(int32_t c) {
     const int value = dominant == 0 ? r : dominant == 1 ? g : b;
     // Black has no share of anything (and no sum to divide by).
     return {sum / 382, dominant, sum, sum == 0 ? 0 : value * 100 / sum};
-}
-
-// Lines of a text with CR LF, LF or CR ends.
-std::vector<std::string_view> Lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
 }
 
 std::string_view Trimmed(std::string_view s) {
@@ -178,7 +165,7 @@ std::string WriteJascPalette(const TCustomColours& table) {
 // 256               number of colours
 // 255 0 0           red green blue, one colour a line
 TPaletteRead ParseJascPalette(std::string_view text, TCustomColours& table) {
-    const std::vector<std::string_view> lines = Lines(text);
+    const std::vector<std::string_view> lines = SplitLines(text);
     if (std::none_of(lines.begin(), lines.end(), [](std::string_view l) { return Trimmed(l) == "JASC-PAL"; }))
         return TPaletteRead::Invalid;
     const int64_t declared = lines.size() > 2 ? common::StrToIntDef(Trimmed(lines[2]), 0) : 0;

@@ -180,7 +180,6 @@ TFormPalette::TFormPalette(const std::string& dataFolder, QWidget* parent)
     setObjectName("TFormPalette");
     setWindowTitle(FromUtf8("ﾊﾟﾚｯﾄ"));
     state_.PenPicked = [this] { ShowPen(); };
-    state_.Pixel = nullptr;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -419,8 +418,7 @@ void TFormPalette::AttachControls() {
     if (!controls) return;
     for (view::THtmlControl* c : controls()) {
         if (c == nullptr) continue;
-        state_.Pixel = [c](const document::TGlyph& image, int x, int y) { return PictureColour(*c, image, x, y); };
-        if (c->PickMode != state_.Mode || !c->OnPick) state_.Attach(*c);
+        if (c->PickMode != state_.Mode) c->SetPickMode(state_.Mode);
         c->OnPick = [this](view::THtmlControl& control, document::TGlyph* g, int y, int x, bool clicked) {
             state_.Pixel = [&control](const document::TGlyph& image, int px, int py) {
                 return PictureColour(control, image, px, py);

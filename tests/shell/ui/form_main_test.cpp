@@ -28,6 +28,7 @@
 #include "project/project.h"
 #include "project/ui/form_list.h"
 #include "shell/ui/form_main.h"
+#include "shell/ui/form_palette.h"
 #include "shell/ui/form_version.h"
 #include "support/temp_dir.h"
 
@@ -364,6 +365,35 @@ TEST_F(FormMainTest, DroppedProjectFileIsOpened) {
     }
     EXPECT_EQ(main->Commands().FileName(), project);
     EXPECT_EQ(session.content, "dropped");
+}
+
+}  // namespace
+}  // namespace shell::ui
+
+namespace shell::ui {
+namespace {
+
+TEST_F(FormMainTest, ThePaletteItemTogglesThePaletteAndTheHiddenItemsSetItsMode) {
+    QAction* item = main->CommandAction(33);
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    ASSERT_NE(main->Palette(), nullptr);
+    EXPECT_TRUE(main->Palette()->isVisible());
+    main->CommandAction(157)->trigger();
+    EXPECT_EQ(main->Palette()->Mode(), 1);
+    main->CommandAction(158)->trigger();
+    EXPECT_EQ(main->Palette()->Mode(), 2);
+    main->CommandAction(156)->trigger();
+    EXPECT_EQ(main->Palette()->Mode(), 0);
+    item->trigger();
+    EXPECT_FALSE(main->Palette()->isVisible());
+
+    // The targets are kept between runs, the custom table in "default.pal".
+    main->Palette()->SetTargets(ptLink);
+    delete main;
+    main = nullptr;
+    EXPECT_EQ(registry.ReadString("Software\\VORTANE\\PAGOREEN\\Common", "PalTarget", ""), "4");
+    EXPECT_TRUE(common::FileExists(dir.path() + "/default.pal"));
 }
 
 }  // namespace

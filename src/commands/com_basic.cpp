@@ -234,8 +234,20 @@ TComInputElement::TComInputElement(TCommandList& list, int code, uint8_t kind, i
 
 int32_t TComInputElement::Size() const { return TComInput::Size() + static_cast<int32_t>(text_.size()); }
 
+document::TGlyph* LastInsertedElement(const TCommandList& list) {
+    if (list.Position() <= 0) return nullptr;
+    const auto* input = dynamic_cast<const TComInputElement*>(list.Items(list.Position() - 1));
+    return input != nullptr ? input->Made() : nullptr;
+}
+
+void TComInputElement::Undo() {
+    made_ = nullptr;
+    TComInput::Undo();
+}
+
 int TComInputElement::Insert() {
     TGlyph* glyph = CreateGlyph();
+    made_ = glyph;
     switch (kind_) {
         case 2:
         case 18:

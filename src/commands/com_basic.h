@@ -131,6 +131,10 @@ class TComInputElement : public TComInput {
 public:
     TComInputElement(TCommandList& list, int code, uint8_t kind, int32_t itemId = 0, std::string text = {});
     int32_t Size() const override;
+    // The glyph the last Execute put in (a property dialog goes on editing
+    // it); null before and after an undo.
+    document::TGlyph* Made() const { return made_; }
+    void Undo() override;
 
 protected:
     int Insert() override;
@@ -138,7 +142,12 @@ protected:
     uint8_t kind_;
     int32_t itemId_;
     std::string text_;
+    document::TGlyph* made_ = nullptr;
 };
+
+// The glyph the last command of the list inserted when that command put in
+// one element (TComInputElement); null otherwise.
+document::TGlyph* LastInsertedElement(const TCommandList& list);
 
 // Types one character the way typing does: decoration and link copied from
 // the character before the caret (or the caret glyph at a row start).

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "commands/com_basic.h"
 #include "commands/com_table.h"
 #include "common/codepage.h"
 #include "document/glyph.h"
 #include "document/table.h"
+#include "platform/image_info.h"
 #include "project/item_factory.h"
 #include "project/items.h"
 #include "records/cbrd.h"
@@ -46,6 +48,34 @@ bool InsertImage(THtmlControl& control, int32_t itemId) {
     TCommandArgs args;
     args.Value = itemId;
     control.ExecuteCommand(cmInputImg, args);
+    return true;
+}
+
+// An embedded object showing the item, as large as its picture when it is
+// one; the insert and the settings are two steps of the history, as the
+// insert menu and the object dialog make them.
+bool InsertObject(THtmlControl& control, const project::TItem& item) {
+    control.ExecuteCommand(cmInputEmbed);
+    TGlyph* made = control.Commands != nullptr ? commands::LastInsertedElement(*control.Commands) : nullptr;
+    if (made == nullptr) return false;
+    TGlyph* after = control.Current;
+    commands::TCbrdList list(control.PageItem);
+    made->ToClipboard(list);
+    auto* settings = list.Count() == 1 ? dynamic_cast<commands::TCbrdEmbed*>(list.Items(0)) : nullptr;
+    if (settings == nullptr) return false;
+    settings->ItemId = item.Id();
+    if (item.Kind() == project::TItemKind::Image) {
+        if (const auto info = platform::ImageInfoFromFile(control.Items().ItemPath(item.Id()))) {
+            settings->Width = info->width;
+            settings->Height = info->height;
+        }
+    }
+    control.SetCurrent(made);
+    control.Select(made, false);
+    TCommandArgs args;
+    args.Settings = settings;
+    control.ExecuteCommand(cmChangeEmbed, args);
+    if (after != nullptr) control.SetCurrent(after);
     return true;
 }
 
@@ -180,8 +210,10 @@ bool ApplyDropTag(THtmlControl& control, int32_t itemId, int tag) {
             return SetTableBackground(control, itemId);
         case dtCellBackground:
             return TableAtCaret(control) != nullptr && SetCellBackground(control, itemId);
+        case dtObject:
+            done = InsertObject(control, *item);
+            break;
         default:
-            // Embedded objects are not made from a drop yet.
             return false;
     }
     const bool link = tag == dtImageLink || tag == dtNameLink || tag == dtCommentLink || tag == dtUrlLink;

@@ -41,6 +41,7 @@ enum TViewCommand : int {
     cmDelete = 15,
     cmChangeCell = 22,
     cmChangeTable = 23,
+    cmChangeHr = 24,
     cmChangeImg = 25,
     cmLink = 27,
     cmCut = 34,

@@ -197,6 +197,9 @@ public:
     void MouseMove(document::TPoint p, unsigned modifiers);
     void MouseUp(document::TPoint p, unsigned modifiers);
     void DoubleClick(document::TPoint p);
+    // What a double click does on a glyph: a character selects its word,
+    // any other element opens its properties.
+    void DoubleClickOn(document::TGlyph& glyph);
     void RightClick(document::TPoint p);
     // Pastes the clipboard at the caret (records, or plain text with LF or
     // CR LF line ends).
@@ -219,6 +222,9 @@ public:
     std::function<void(THtmlControl&, int, int)> OnResize;
     std::function<void(THtmlControl&, document::TGlyph*, int, int, bool)> OnPick;
     std::function<void(THtmlControl&, document::TGlyph*, int, int)> OnPickMove;
+    // An element's property dialog (a double click, the properties key);
+    // without a handler nothing opens.
+    std::function<void(THtmlControl&, document::TGlyph&)> OnEditProperties;
 
     // ---- TGlyphControl hooks ----
     void InvalidateRect(const platform::TRect& r) override;
@@ -231,6 +237,13 @@ public:
     void SetMouseCursor(document::TCursorKind kind) override;
     void ShowStatus(const std::string& text) override;
     void SetPendingMove() override { DragMoving = true; }
+    void EditProperties(document::TGlyph& glyph) override;
+    // Drawing the same band again removes it, as an inverted frame would.
+    void DrawRubberBand(const platform::TRect& r) override;
+    bool RubberBandShown() const { return rubberBandShown_; }
+    const platform::TRect& RubberBand() const { return rubberBand_; }
+    // The caret stands where the dragged object would drop.
+    void ShowDropPosition(document::TPoint p) override;
     // A grabbed object's new size from its handles, as one undoable
     // element change.
     void ApplyElementSize(document::TGlyph& glyph, document::TSize content) override;
@@ -269,6 +282,8 @@ private:
     // page does not visit every row before it.
     mutable TRowOffsets rowOffsets_;
     uint16_t pendingLead_ = 0;
+    platform::TRect rubberBand_;
+    bool rubberBandShown_ = false;
     friend class TControlInput;
 };
 

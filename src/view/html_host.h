@@ -54,6 +54,8 @@ public:
     // The caret's glyph rectangle, so that the view can scroll it into sight.
     virtual void CaretMoved(const platform::TRect& r) { (void)r; }
     virtual void ShowStatus(const std::string& text) { (void)text; }
+    // The rubber band of a resize: shown at `r`, or removed.
+    virtual void RubberBandChanged(const platform::TRect& r, bool shown) { (void)r; (void)shown; }
 };
 
 }  // namespace view

@@ -338,7 +338,12 @@ void THtmlControl::MouseUp(document::TPoint p, unsigned modifiers) {
 void THtmlControl::DoubleClick(document::TPoint p) {
     if (Flags.Offscreen) return;
     TGlyph* g = HitTest(p, true, false, false);
-    if (g == nullptr) return;
+    if (g != nullptr) DoubleClickOn(*g);
+}
+
+void THtmlControl::DoubleClickOn(TGlyph& glyph) {
+    if (Flags.Offscreen) return;
+    TGlyph* g = &glyph;
     if (!g->IsChar()) {
         g->EditProperties();
         return;
@@ -354,6 +359,26 @@ void THtmlControl::DoubleClick(document::TPoint p) {
 }
 
 void THtmlControl::RightClick(document::TPoint p) { host_->ShowPopupMenu(p); }
+
+void THtmlControl::EditProperties(TGlyph& glyph) {
+    if (Flags.Offscreen || !OnEditProperties) return;
+    OnEditProperties(*this, glyph);
+}
+
+void THtmlControl::DrawRubberBand(const platform::TRect& r) {
+    const bool same = rubberBand_.left == r.left && rubberBand_.top == r.top && rubberBand_.right == r.right &&
+                      rubberBand_.bottom == r.bottom;
+    rubberBandShown_ = !(rubberBandShown_ && same);
+    rubberBand_ = r;
+    host_->RubberBandChanged(rubberBand_, rubberBandShown_);
+}
+
+void THtmlControl::ShowDropPosition(document::TPoint p) {
+    const TGlyph* target = HitTest(p, true, true, false);
+    if (target == nullptr) return;
+    Caret.SetHeight(std::max(10, target->Height()));
+    Caret.Place({target->AbsoluteLeft(), target->AbsoluteTop() + target->Height() - Caret.Height});
+}
 
 // ---- clipboard ----
 
@@ -407,6 +432,16 @@ void THtmlControl::ApplyElementSize(TGlyph& glyph, document::TSize content) {
             break;
         case document::TGlyphClass::Applet:
             resize(dynamic_cast<commands::TCbrdApplet*>(record), cmChangeApplet);
+            break;
+        case document::TGlyphClass::HorzLine:
+            if (auto* rule = dynamic_cast<commands::TCbrdHr*>(record)) {
+                // A side the drag left as it was keeps what is stored, so
+                // that a percentage width or an unset thickness survives a
+                // drag of the other side.
+                if (content.Width != glyph.InnerWidth()) rule->Width = std::max(1, content.Width);
+                if (content.Height != glyph.InnerHeight()) rule->Size = std::max(1, content.Height);
+                code = cmChangeHr;
+            }
             break;
         default: break;
     }

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "commands/com_basic.h"
 #include "commands/command.h"
 #include "commands/command_codes.h"
 #include "commands/csv.h"
@@ -14,6 +15,7 @@
 #include "commands/ui/form_search.h"
 #include "common/convert.h"
 #include "common/fileutil.h"
+#include "dialogs/element_dialogs.h"
 #include "document/glyph.h"
 #include "html/ui/page_preview.h"
 #include "platform/qt/qt_text.h"
@@ -74,6 +76,7 @@ TFormHtml::TFormHtml(TPageWindowHost host, QWidget* parent) : QWidget(parent), h
     view::THtmlControl& control = box_->Control();
     control.Factory = host_.factory;
     control.OnCaretMove = [this](view::THtmlControl&, const platform::TRect&) { UpdateCommandStates(); };
+    control.OnEditProperties = [this](view::THtmlControl&, document::TGlyph& glyph) { EditElement(glyph); };
     // Files dropped straight on the editor land where they were dropped.
     box_->onFilesDropped = [this](const std::vector<std::string>& paths, const QPoint& at) { return DropFiles(paths, at); };
     connect(box_, &view::ui::THtmlView::contextMenuRequested, this, [this](const QPoint& pos) {
@@ -88,6 +91,7 @@ void TFormHtml::Retire() {
     retired_ = true;
     view::THtmlControl& control = box_->Control();
     control.OnCaretMove = nullptr;
+    control.OnEditProperties = nullptr;
     host_.statesChanged = nullptr;
     host_.contextMenu = nullptr;
     // Another window may have opened the page since; its registration stays.
@@ -334,21 +338,64 @@ void TFormHtml::SetAlignment(int align) {
 }
 
 void TFormHtml::InsertMark() {
-    std::optional<std::string> name = platform::Services().questions->InputBox("ﾏｰｸ", "ﾏｰｸ名", "");
-    if (!name || name->empty()) return;
-    commands::TCommandParams params;
-    params.Text = common::Utf8ToSjis(*name);
-    Execute(commands::cmInputMark, params);
+    if (host_.dialogs) host_.dialogs->NewMark(box_->Control());
+    UpdateCommandStates();
 }
 
 void TFormHtml::InsertTag(bool convert) {
-    std::optional<std::string> text =
-        platform::Services().questions->InputBox(convert ? "ﾀｸﾞ変換挿入" : "ﾀｸﾞ", "ﾀｸﾞ", "");
-    if (!text || text->empty()) return;
-    commands::TCommandParams params;
-    params.Text = common::Utf8ToSjis(*text);
-    Execute(convert ? commands::cmPasteTag : commands::cmInputTag, params);
+    if (host_.dialogs) host_.dialogs->NewTag(box_->Control(), convert);
+    UpdateCommandStates();
 }
+
+void TFormHtml::InsertAndEdit(int code) {
+    view::THtmlControl& control = box_->Control();
+    if (!Execute(code) || control.Commands == nullptr) return;
+    document::TGlyph* made = commands::LastInsertedElement(*control.Commands);
+    if (made != nullptr) EditElement(*made);
+}
+
+bool TFormHtml::EditElement(document::TGlyph& element) {
+    if (retired_ || frameMode_ || !host_.dialogs) return false;
+    view::THtmlControl& control = box_->Control();
+    bool opened = false;
+    try {
+        opened = host_.dialogs->EditElement(control, element);
+    } catch (const std::exception& e) {
+        platform::Services().questions->Warn(e.what());
+    }
+    if (!retired_) UpdateCommandStates();
+    return opened;
+}
+
+void TFormHtml::DoubleClickAtCaret() {
+    view::THtmlControl& control = box_->Control();
+    document::TGlyph* g = control.ObjectSelected != nullptr ? control.ObjectSelected : control.Current;
+    if (g != nullptr) control.DoubleClickOn(*g);
+}
+
+void TFormHtml::InsertImage(bool imageButton) {
+    platform::IQuestions& questions = *platform::Services().questions;
+    const project::TItemFactory* factory = host_.factory;
+    if (!host_.dialogs || factory == nullptr) return;
+    if (!factory->HasKinds(project::KindBit(project::TItemKind::Image), true)) {
+        questions.Show("画像ｱｲﾃﾑがありません", "", platform::TIcon::Information);
+        return;
+    }
+    view::THtmlControl& control = box_->Control();
+    if (host_.noImgList && host_.noImgList()) {
+        host_.dialogs->NewImage(control,
+                                imageButton ? dialogs::TImageKind::ImageButton : dialogs::TImageKind::Image);
+    } else if (const int32_t id = host_.dialogs->ChooseImage(control); id > 0) {
+        commands::TCommandParams params;
+        params.Value = id;
+        Execute(imageButton ? commands::cmInputInputImg : commands::cmInputImg, params);
+    }
+    UpdateCommandStates();
+}
+
+// The lower left corner of the glyph at the caret, where the hidden menu
+// items open their menus.
+QPoint TFormHtml::CaretCorner() const { return box_->viewport()->mapToGlobal(box_->CaretRect().bottomLeft()); }
 
 void TFormHtml::InsertHtmlFile() {
     std::optional<std::string> path = platform::Services().questions->PickOpenFile("", kHtmlTextFilter, "");
@@ -519,7 +566,26 @@ void TFormHtml::RunMenuCommand(int command) {
         case kCmdSelectAll: SelectAll(); return;
         case kCmdHtmlOutput: WriteHtml(); return;
         case 18:
-            if (host_.contextMenu && !frameMode_) host_.contextMenu(box_->mapToGlobal(box_->CaretRect().bottomLeft()));
+            if (host_.contextMenu && !frameMode_) host_.contextMenu(CaretCorner());
+            return;
+        case 19:
+            if (!frameMode_) DoubleClickAtCaret();
+            return;
+        case 20:
+            if (host_.paragraphMenu && !frameMode_) host_.paragraphMenu(CaretCorner());
+            return;
+        case 21:
+            if (host_.charMenu && !frameMode_ && box_->Control().HasSelection()) host_.charMenu(CaretCorner());
+            return;
+        case 64: InsertImage(false); return;
+        case 134: InsertImage(true); return;
+        case kCmdCharDialog:
+            if (host_.dialogs) host_.dialogs->EditFont(box_->Control());
+            UpdateCommandStates();
+            return;
+        case kCmdCharGradient:
+            if (host_.dialogs) host_.dialogs->EditGradient(box_->Control());
+            UpdateCommandStates();
             return;
         case kCmdLink: EditLink(); return;
         case 57: SearchDialog(false); return;
@@ -533,11 +599,11 @@ void TFormHtml::RunMenuCommand(int command) {
                 host_.selectInList(!frameMode_ && link.ItemId > 0 ? link.ItemId : PageItem());
             }
             return;
-        case 63: run(commands::cmInputHr); return;
+        case 63: InsertAndEdit(commands::cmInputHr); return;
         case 66: InsertMark(); return;
-        case 67: run(commands::cmInputEmbed); return;
-        case 68: run(commands::cmInputApplet); return;
-        case 69: run(commands::cmInputMarqueeBegin); return;
+        case 67: InsertAndEdit(commands::cmInputEmbed); return;
+        case 68: InsertAndEdit(commands::cmInputApplet); return;
+        case 69: InsertAndEdit(commands::cmInputMarqueeBegin); return;
         case 70: run(commands::cmInputMarqueeEnd); return;
         case 71: InsertTag(false); return;
         case 72: InsertTag(true); return;

@@ -26,6 +26,12 @@ class TSearchDialog;
 namespace platform {
 class TRegistry;
 }
+namespace dialogs {
+class IElementDialogs;
+}
+namespace document {
+class TGlyph;
+}
 namespace project {
 class TItemFactory;
 class TItemPage;
@@ -76,6 +82,16 @@ struct TPageWindowHost {
     // Shows the search or replace dialog and answers whether it ended
     // with OK. Empty runs it modally; tests put their own here.
     std::function<bool(commands::ui::TSearchDialog& dialog)> runSearchDialog;
+    // The element dialogs (images, rules, anchors, tags, objects, the
+    // character dialogs); without them those commands do nothing.
+    dialogs::IElementDialogs* dialogs = nullptr;
+    // The "NoImgList" option: a new image goes through the image dialog
+    // instead of the image list.
+    std::function<bool()> noImgList;
+    // The paragraph menu and the character menu at a point (the hidden
+    // items "段落属性ﾒﾆｭｰ" and "字体ﾒﾆｭｰ").
+    std::function<void(const QPoint& global)> paragraphMenu;
+    std::function<void(const QPoint& global)> charMenu;
 };
 
 class TFormHtml : public QWidget {
@@ -148,6 +164,14 @@ public:
     // "上候補(&O)" and "下候補(&N)": the last search or replacement again,
     // from the stored values alone.
     void RepeatSearch(bool forward);
+    // The element's property dialog (a double click, "ﾀﾞﾌﾞﾙｸﾘｯｸ", the
+    // context menu's "ﾌﾟﾛﾊﾟﾃｨ"); answers whether one opened.
+    bool EditElement(document::TGlyph& element);
+    // "ﾀﾞﾌﾞﾙｸﾘｯｸ": what a double click does on the grabbed object or the
+    // glyph at the caret.
+    void DoubleClickAtCaret();
+    // "画像(&I)..." and the form's "ｲﾒｰｼﾞ(&I)".
+    void InsertImage(bool imageButton);
     // Files dropped from the desktop at a point of the editor (control
     // coordinates): an image file becomes an image item beside the page
     // and is inserted there. Answers whether an image went in.
@@ -169,6 +193,9 @@ private:
     void SetAlignment(int align);
     void InsertMark();
     void InsertTag(bool convert);
+    // Inserts an element with its defaults and opens its dialog for it.
+    void InsertAndEdit(int code);
+    QPoint CaretCorner() const;
     void InsertHtmlFile();
     // "CSVから作成" and "CSVを作成": a file picked, errors shown.
     void TableFromCsv();

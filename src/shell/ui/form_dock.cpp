@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "common/convert.h"
+#include "dialogs/ui/element_dialogs_ui.h"
 #include "html/ui/form_html.h"
 #include "platform/qt/qt_text.h"
 #include "platform/services.h"
@@ -209,6 +210,15 @@ TFormHtml* TFormDock::NewPageWindow() {
     };
     host.ftpHtmlOnly = [] { return Settings().ftpHtmlOnly; };
     if (main_) host.registry = &main_->Registry();
+    if (!dialogs_) dialogs_ = std::make_unique<dialogs::ui::TElementDialogs>(this);
+    host.dialogs = dialogs_.get();
+    host.noImgList = [] { return Settings().noImgList; };
+    host.paragraphMenu = [this](const QPoint& global) {
+        if (menus_ && menus_->ParagraphMenu()) menus_->ParagraphMenu()->popup(global);
+    };
+    host.charMenu = [this](const QPoint& global) {
+        if (menus_ && menus_->CharMenu()) menus_->CharMenu()->popup(global);
+    };
     auto* window = new TFormHtml(std::move(host), this);
     window->hide();
     return window;
@@ -417,6 +427,16 @@ QMenu* TFormDock::ContextMenu() {
     if (contextMenu_) return contextMenu_;
     contextMenu_ = new QMenu(this);
     for (int command : {12, 13, 14}) contextMenu_->addAction(PageAction(command));
+    contextMenu_->addSeparator();
+    // The element at the caret (or the grabbed one) opens its dialog, as a
+    // double click on it would.
+    QAction* properties = contextMenu_->addAction(QString::fromUtf8("ﾌﾟﾛﾊﾟﾃｨ(&R)..."));
+    properties->setObjectName("menuProperties");
+    connect(properties, &QAction::triggered, this, [this] { RunCommand(19); });
+    if (menus_) {
+        for (const char* caption : {"挿入(&I)", "書式(&T)", "表(&A)"})
+            if (QMenu* menu = menus_->Menu(caption)) contextMenu_->addMenu(menu);
+    }
     contextMenu_->addSeparator();
     for (int command : {110, 61}) contextMenu_->addAction(PageAction(command));
     contextMenu_->addSeparator();

@@ -6,6 +6,7 @@
 // hidden while no page is open.
 #include <QMainWindow>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ class QLabel;
 class QMenu;
 class QTabWidget;
 
+namespace dialogs::ui {
+class TElementDialogs;
+}
 namespace html::ui {
 class TFormHtml;
 }
@@ -119,6 +123,8 @@ private:
     QTabWidget* tabs_ = nullptr;
     TPageMenus* menus_ = nullptr;
     QMenu* contextMenu_ = nullptr;
+    // The element dialogs every page window of the dock opens.
+    std::unique_ptr<dialogs::ui::TElementDialogs> dialogs_;
     TFormMain* main_ = nullptr;
     project::TItemFactory* factory_ = nullptr;
     project::TOpenPages* openPages_ = nullptr;

@@ -117,6 +117,7 @@ void TPageMenus::BuildFormat() {
     QMenu* m = AddMenu("書式(&T)");
     QMenu* chars = m->addMenu(U("字体(&C)"));
     chars->menuAction()->setData(html::ui::kItemCharMenu);
+    charMenu_ = chars;
     Add(chars, 74, "標準(&N)");
     chars->addSeparator();
     const char* styles[] = {"太字(&B)", "斜体(&I)", "下線(&U)", "抹消線(&S)", "等幅(&T)", "点滅(&L)", "上付(&P)", "下付(&O)"};
@@ -126,6 +127,7 @@ void TPageMenus::BuildFormat() {
     Add(m, 84, "文字ｸﾞﾗﾃﾞｰｼｮﾝ(&G)...");
     m->addSeparator();
     QMenu* paragraphs = m->addMenu(U("段落(&P)"));
+    paragraphMenu_ = paragraphs;
     for (int command = html::ui::kCmdParagraphFirst; command < html::ui::kCmdParagraphFirst + 20; ++command) {
         QAction* a = Add(paragraphs, command, "", true);
         a->setText(ParagraphCaption(command));

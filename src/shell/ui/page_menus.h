@@ -32,6 +32,10 @@ public:
     QMenu* Menu(const char* caption) const;
     QAction* Action(int command) const;
     const std::map<int, QAction*>& Actions() const { return actions_; }
+    // The "段落(&P)" and "字体(&C)" submenus of "書式", which the hidden
+    // items "段落属性ﾒﾆｭｰ" and "字体ﾒﾆｭｰ" open at the caret.
+    QMenu* ParagraphMenu() const { return paragraphMenu_; }
+    QMenu* CharMenu() const { return charMenu_; }
 
     // Enables and checks every item; without a page everything is off.
     void ApplyStates(const html::ui::TPageCommandStates* states);
@@ -56,6 +60,8 @@ private:
     std::map<int, QAction*> actions_;
     // Submenus enabled when one of their items is.
     std::vector<QMenu*> submenus_;
+    QMenu* paragraphMenu_ = nullptr;
+    QMenu* charMenu_ = nullptr;
 };
 
 }  // namespace shell::ui

@@ -12,8 +12,12 @@
 #include "commands/command.h"
 #include "commands/command_codes.h"
 #include "common/convert.h"
+#include "dialogs/font_values.h"
+#include "dialogs/ui/shared_controls.h"
 #include "html/ui/form_html.h"
 #include "platform/qt/qt_text.h"
+#include "platform/services.h"
+#include "shell/settings.h"
 #include "view/html_control.h"
 
 namespace shell::ui {
@@ -32,6 +36,13 @@ const std::vector<int> kFormButtons = {126, 127, 0, 128, 129, 130, 131, 132, 133
 // The size codes 0-19 in the order of their list.
 const char* const kSizeCaptions[] = {"標準", "1",  "2",  "3",  "4",  "5",  "6",  "7",  "-1", "-2",
                                      "-3",   "-4", "-5", "-6", "+1", "+2", "+3", "+4", "+5", "+6"};
+
+// The colours of the colour lists, as the options hold them.
+dialogs::TBasicColors ToolColors() {
+    dialogs::TBasicColors colors{};
+    for (size_t i = 0; i < colors.size(); ++i) colors[i] = dialogs::BoundColor(Settings().toolCol[i]);
+    return colors;
+}
 
 // "上に追加(&U)" -> "上に追加", "画像(&I)..." -> "画像": a menu caption as
 // a button's text.
@@ -90,6 +101,11 @@ void TPageToolbars::AddFontBoxes(QToolBar* bar) {
     for (const char* caption : kSizeCaptions) fontSize_->addItem(QString::fromUtf8(caption));
     bar->addWidget(fontSize_);
     connect(fontSize_, &QComboBox::activated, this, [this](int index) { ApplyFontSize(index); });
+
+    fontColor_ = new dialogs::ui::TColorList(bar);
+    fontColor_->setObjectName("fontColorBox");
+    bar->addWidget(fontColor_);
+    connect(fontColor_, &dialogs::ui::TColorList::colorChosen, this, [this](int32_t c) { ApplyFontColor(c); });
     bar->addSeparator();
 }
 
@@ -138,6 +154,13 @@ void TPageToolbars::RefreshFontBoxes() {
     const bool on = page && s.selection && s.target == html::ui::kTargetHtml && !s.frameMode;
     fontName_->setEnabled(on);
     fontSize_->setEnabled(on);
+    // Colours exist in the later i-mode too.
+    const bool colours = page && s.selection && s.target != html::ui::kTargetIModeFirst && !s.frameMode;
+    fontColor_->setEnabled(colours);
+    if (colours) {
+        dialogs::ui::TColorList::BasicColors() = ToolColors();
+        fontColor_->SetColor(page->Control().GetSelectionCharStyle().Color);
+    }
     if (!on) return;
     const document::TCharStyle style = page->Control().GetSelectionCharStyle();
     const bool nameFocused = fontName_->lineEdit() && fontName_->lineEdit()->hasFocus();
@@ -154,6 +177,20 @@ void TPageToolbars::ApplyFontName() {
     refreshing_ = true;
     page->Execute(commands::cmFontName, params);
     refreshing_ = false;
+    RefreshFontBoxes();
+}
+
+void TPageToolbars::ApplyFontColor(int32_t color) {
+    html::ui::TFormHtml* page = host_.page ? host_.page() : nullptr;
+    if (!page || !fontColor_->isEnabled()) return;
+    refreshing_ = true;
+    try {
+        dialogs::ApplyFontColor(page->Control(), color);
+    } catch (const std::exception& e) {
+        platform::Services().questions->Warn(e.what());
+    }
+    refreshing_ = false;
+    page->UpdateCommandStates();
     RefreshFontBoxes();
 }
 

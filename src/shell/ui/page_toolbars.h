@@ -18,6 +18,10 @@ namespace html::ui {
 class TFormHtml;
 }
 
+namespace dialogs::ui {
+class TColorList;
+}
+
 namespace shell::ui {
 
 class TPageToolbars : public QObject {
@@ -41,6 +45,7 @@ public:
     QAction* Button(int command) const;
     QComboBox* FontNameBox() const { return fontName_; }
     QComboBox* FontSizeBox() const { return fontSize_; }
+    dialogs::ui::TColorList* FontColorBox() const { return fontColor_; }
 
 private:
     void AddButtons(QToolBar* bar, const std::vector<int>& commands);
@@ -49,12 +54,14 @@ private:
     void RefreshFontBoxes();
     void ApplyFontName();
     void ApplyFontSize(int index);
+    void ApplyFontColor(int32_t color);
 
     THost host_;
     std::map<int, QAction*> buttons_;
     std::vector<int> attached_;
     QComboBox* fontName_ = nullptr;
     QComboBox* fontSize_ = nullptr;
+    dialogs::ui::TColorList* fontColor_ = nullptr;
     bool refreshing_ = false;
 };
 

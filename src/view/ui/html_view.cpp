@@ -101,9 +101,6 @@ bool DropEntryEnabled(int tag, const TDropMenuState& state) {
             return state.Comments;
         case dtTableBackground: case dtCellBackground:
             return state.TableBackgrounds;
-        // The control does not make embedded objects from a drop yet.
-        case dtObject:
-            return false;
         default:
             return true;
     }
@@ -242,6 +239,21 @@ void THtmlView::paintEvent(QPaintEvent* event) {
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         painter.fillRect(caret, platform::qt::ColorOf(caretColor_));
     }
+    if (bandShown_) {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(RubberBandRect().adjusted(0, 0, -1, -1));
+    }
+}
+
+QRect THtmlView::RubberBandRect() const { return bandShown_ ? ToViewport(band_) : QRect(); }
+
+void THtmlView::RubberBandChanged(const platform::TRect& r, bool shown) {
+    const QRect before = RubberBandRect();
+    band_ = r;
+    bandShown_ = shown;
+    viewport()->update(before.united(RubberBandRect()).adjusted(-1, -1, 1, 1));
 }
 
 void THtmlView::resizeEvent(QResizeEvent* event) {

@@ -45,6 +45,9 @@ public:
     void PlaceComposition(document::TPoint p, int fontHeight) override;
     void BodyResized(int width, int height) override;
     void CaretMoved(const platform::TRect& r) override;
+    void RubberBandChanged(const platform::TRect& r, bool shown) override;
+    // The resize band in viewport coordinates; empty when none is shown.
+    QRect RubberBandRect() const;
 
     // The caret rectangle in viewport coordinates, and whether it is drawn now.
     QRect CaretRect() const;
@@ -110,6 +113,8 @@ private:
     // most every 100 ms.
     QElapsedTimer dragClock_;
     int dragDelayMs_ = 0;
+    platform::TRect band_;
+    bool bandShown_ = false;
 };
 
 }  // namespace view::ui

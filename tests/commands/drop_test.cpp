@@ -1,6 +1,7 @@
 // File-list items dropped on the editor control: which drops are taken,
 // what the drop menu offers, and what each chosen entry puts in the page.
 #include <optional>
+#include <tuple>
 
 #include "commands/command.h"
 #include "commands/command_layer.h"
@@ -202,6 +203,25 @@ TEST_F(DropTest, ImagesGoInAsImagesAndCanBeLinked) {
         ASSERT_EQ(image.Class(), document::TGlyphClass::Img) << LayoutDump(*control);
         EXPECT_EQ(image.GetLink().ItemId, tag == view::dtImageLink ? imageId : 0);
         EXPECT_EQ(At(1, 0).GetLink().ItemId, 0);
+        UndoAll();
+        EXPECT_EQ(control->SaveToStream(), original);
+    }
+}
+
+// "ｵﾌﾞｼﾞｪｸﾄ": an embedded object showing the item, as large as its picture;
+// the insert and the settings are two steps, as from the insert menu.
+TEST_F(DropTest, TheObjectEntryPutsInAnObjectForTheItem) {
+    for (auto [id, width, height] : {std::tuple{imageId, 40, 20}, std::tuple{soundId, 0, 0}}) {
+        SCOPED_TRACE(id);
+        menu.answer = view::dtObject;
+        ASSERT_TRUE(Drop(id, 1, 1));
+        const TGlyph& object = At(1, 1);
+        ASSERT_EQ(object.Class(), document::TGlyphClass::Embed) << LayoutDump(*control);
+        EXPECT_EQ(object.ItemId(), id);
+        EXPECT_EQ(object.SpecifiedSize().Width, width);
+        EXPECT_EQ(object.SpecifiedSize().Height, height);
+        EXPECT_EQ(control->Current, &At(1, 2));  // the caret stays after it
+        EXPECT_EQ(control->Commands->Position(), 2);
         UndoAll();
         EXPECT_EQ(control->SaveToStream(), original);
     }

@@ -505,6 +505,63 @@ TEST_F(ElementTest, AResizeFromTheHandlesIsOneUndoableImageChange) {
     EXPECT_EQ(List().Count(), 1);
 }
 
+// A rule dragged by its handles: the side that moved is stored in pixels,
+// the other keeps what it had (a percentage width, an unset thickness).
+TEST_F(ElementTest, AResizedRuleIsOneRuleChangeKeepingTheSideThatStayed) {
+    Open("objects.page");
+    const int at = Find(document::TGlyphClass::HorzLine);
+    TGlyph* rule = At(at);
+    struct {
+        const char* what;
+        int width, size;          // stored before
+        int dragWidth, dragSize;  // 0: that side as it is shown
+        int wantWidth, wantSize;
+    } cases[] = {
+        {"wider", 0, 0, 150, 0, 150, 0},
+        {"thicker keeps the percentage", -50, 0, 0, 6, -50, 6},
+        {"both", 200, 3, 120, 9, 120, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rule->SetSpecifiedSize({c.width, c.size});
+        C().RelayoutFrom(rule);
+        const int steps = List().Position();
+        C().ApplyElementSize(*rule, {c.dragWidth != 0 ? c.dragWidth : rule->InnerWidth(),
+                                     c.dragSize != 0 ? c.dragSize : rule->InnerHeight()});
+        ASSERT_EQ(List().Position(), steps + 1);
+        EXPECT_STREQ(List().Items(steps)->ClassName(), commands::CommandClassName(commands::cmChangeHr));
+        EXPECT_EQ(At(at)->SpecifiedSize().Width, c.wantWidth);
+        EXPECT_EQ(At(at)->SpecifiedSize().Height, c.wantSize);
+        List().Undo();
+        EXPECT_EQ(At(at)->SpecifiedSize().Width, c.width);
+    }
+}
+
+// The rubber band of a resize is shown and taken away by drawing it twice;
+// a dragged object shows the caret where it would drop.
+TEST_F(ElementTest, RubberBandAndDropCaretReachTheWindow) {
+    struct THost : view::IHtmlHost {
+        std::vector<std::pair<platform::TRect, bool>> bands;
+        platform::TRect caret;
+        void RubberBandChanged(const platform::TRect& r, bool shown) override { bands.push_back({r, shown}); }
+        void CaretChanged(const platform::TRect& r, bool, int32_t) override { caret = r; }
+    } host;
+    Open("objects.page");
+    C().SetHost(&host);
+    const platform::TRect band{10, 10, 60, 40};
+    C().DrawRubberBand(band);
+    EXPECT_TRUE(C().RubberBandShown());
+    C().DrawRubberBand(band);
+    EXPECT_FALSE(C().RubberBandShown());
+    ASSERT_EQ(host.bands.size(), 2u);
+    EXPECT_TRUE(host.bands[0].second);
+    EXPECT_FALSE(host.bands[1].second);
+    const TGlyph* target = At(3);
+    C().ShowDropPosition({target->AbsoluteLeft() + 1, target->AbsoluteTop() + 1});
+    EXPECT_EQ(host.caret.left, target->AbsoluteLeft());
+    C().SetHost(nullptr);
+}
+
 TEST_F(ElementTest, ChangingABreakKindSplitsOrJoinsParagraphsAndUndoRestoresBoth) {
     Open("decorated.page");
     const std::string before = Stream();

@@ -210,6 +210,50 @@ TEST_F(PageEditingTest, TypedTextIsSavedAndShownAgain) {
     EXPECT_GT(DarkPixelsOfEditor(*page, shots + "pagoreen-page-reopened.png"), 50);
 }
 
+// The element dialogs as a user reaches them with the keyboard: a typed
+// word coloured red in "字体設定" (Ctrl+M), an image put in from the image
+// list (Ctrl+I) and its ALT text changed in its dialog, opened with the
+// double-click key (Ctrl+P) on it. Saved, the page's HTML shows both.
+TEST_F(PageEditingTest, WordColouredAndImageAltChangedThroughTheDialogs) {
+    {
+        TChildProcess editor({BuiltProgram("pagoreen"), project}, env);
+        std::optional<std::string> strip = WaitForWindow(env, project + " - Pagoreen", kWindowWait);
+        ASSERT_TRUE(strip) << "the editor did not start";
+        std::optional<std::string> page = OpenIndexPage();
+        ASSERT_TRUE(page) << "no page window";
+        ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *page}));
+        ASSERT_TRUE(Xdotool({"sleep", "0.5", "type", "--delay", "100", "Crimson"}));
+        for (int i = 0; i < 7; ++i) ASSERT_TRUE(Xdotool({"key", "shift+Left"}));
+        ASSERT_TRUE(Xdotool({"sleep", "0.3", "key", "ctrl+m"}));
+        std::optional<std::string> font = WaitForWindow(env, "字体設定", kWindowWait);
+        ASSERT_TRUE(font) << "Ctrl+M opened no character dialog";
+        // The colour list has the focus: "9" is the basic red.
+        ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *font, "sleep", "0.3", "type", "9"}));
+        ASSERT_TRUE(Xdotool({"sleep", "0.3", "key", "Return"}));
+        ASSERT_TRUE(Xdotool({"sleep", "0.5", "key", "Right", "sleep", "0.3", "key", "ctrl+i"}));
+        std::optional<std::string> list = WaitForWindow(env, "画像一覧", kWindowWait);
+        ASSERT_TRUE(list) << "Ctrl+I opened no image list";
+        ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *list, "sleep", "0.3", "type", "--delay", "100", "logo"}));
+        ASSERT_TRUE(Xdotool({"sleep", "0.3", "key", "Return"}));
+        // The caret stands after the new image: back onto it.
+        ASSERT_TRUE(Xdotool({"sleep", "0.5", "key", "Left", "sleep", "0.3", "key", "ctrl+p"}));
+        std::optional<std::string> image = WaitForWindow(env, "画像", kWindowWait);
+        ASSERT_TRUE(image) << "Ctrl+P opened no image dialog";
+        ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *image, "sleep", "0.3", "key", "ctrl+a"}));
+        ASSERT_TRUE(Xdotool({"type", "--delay", "80", "Our logo"}));
+        ASSERT_TRUE(Xdotool({"sleep", "0.3", "key", "Return"}));
+        ASSERT_TRUE(WaitForWindow(env, project + " (更新) - Pagoreen", kWindowWait));
+        ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *page, "sleep", "0.3", "key", "ctrl+s"}));
+        ASSERT_TRUE(WaitForWindow(env, project + " - Pagoreen", kWindowWait)) << "Ctrl+S did not save";
+        std::optional<int> status = QuitFromMenu(editor, *strip);
+        ASSERT_TRUE(status) << "the editor did not end";
+        EXPECT_EQ(*status, 0);
+    }
+    const std::string after = PageHtml();
+    EXPECT_NE(after.find("<FONT COLOR=\"#FF0000\">Crimson</FONT>"), std::string::npos) << common::SjisToUtf8(after);
+    EXPECT_NE(after.find("ALT=\"Our logo\""), std::string::npos) << common::SjisToUtf8(after);
+}
+
 // Undo as a user reaches it: the page opened from the file list, text
 // typed, Ctrl+Z at once takes the last character back.
 TEST_F(PageEditingTest, CtrlZUndoesTypingRightAfterThePageOpened) {

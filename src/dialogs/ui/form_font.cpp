@@ -69,6 +69,8 @@ TFormFont::TFormFont(view::THtmlControl* control, QWidget* parent)
     ruby_->setText(FromSjis(v.Ruby));
     connect(color_, &TColorList::colorChosen, this, [this] { ShowSample(); });
     ShowSample();
+    // Colouring is what the dialog is opened for most.
+    color_->setFocus();
 }
 
 void TFormFont::ShowSample() {

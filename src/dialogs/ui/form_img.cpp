@@ -156,6 +156,9 @@ TFormImg::TFormImg(TElementTarget target, TImageCodes codes, QWidget* parent)
     });
     connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { PictureChosen(); });
     ShowPreview();
+    // An existing image is opened for its text most; a new one for its picture.
+    if (editor_.IsNew()) tree_->setFocus();
+    else alt_->setFocus();
 }
 
 // A newly chosen picture brings its comment as the ALT text, as the image

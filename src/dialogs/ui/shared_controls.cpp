@@ -107,7 +107,9 @@ TColorList::TColorList(QWidget* parent) : QComboBox(parent) {
         addItem(QIcon(swatch), QString::number(static_cast<int>(i)));
     }
     addItem(U("ｶｽﾀﾑ"));
-    connect(this, &QComboBox::activated, this, &TColorList::Chosen);
+    // Every change the user makes counts, by mouse or by keyboard; the
+    // list's own showing of a colour does not.
+    connect(this, &QComboBox::currentIndexChanged, this, &TColorList::Chosen);
 }
 
 void TColorList::SetColor(int32_t color) {

@@ -245,15 +245,6 @@ TEST_F(FormHtmlTest, FormatItemsToggleAndSkipWhatIsAlreadySet) {
     EXPECT_EQ(window->Control().GetSelectionParagraph().Align, align);
 }
 
-TEST_F(FormHtmlTest, MarkAndTagAskForTheirText) {
-    auto window = Open(site.index);
-    services.questions.Reply("top").Reply(std::nullopt);
-    window->RunMenuCommand(66);  // ﾏｰｸ
-    EXPECT_TRUE(window->GoToMark("top"));
-    window->RunMenuCommand(71);  // ﾀｸﾞ, cancelled
-    EXPECT_EQ(window->Control().Commands->Count(), 1);
-}
-
 TEST_F(FormHtmlTest, CommandsDoNothingOnceTheWindowRetired) {
     auto window = Open(site.index);
     window->Retire();

@@ -362,6 +362,9 @@ void THtmlControl::RightClick(document::TPoint p) { host_->ShowPopupMenu(p); }
 
 void THtmlControl::EditProperties(TGlyph& glyph) {
     if (Flags.Offscreen || !OnEditProperties) return;
+    // The dialog takes the button's release: the press that opened it must
+    // not go on selecting or dragging afterwards.
+    MouseDownFlag = MouseIsDown = ObjectDragging = DragMoving = false;
     OnEditProperties(*this, glyph);
 }
 

@@ -200,7 +200,10 @@ TEST_F(ElementFormsTest, ImageAltChangedFromItsDoubleClick) {
         Child<QLineEdit>(d, "EditAlt")->setText("say \"cheese\"");
         Press(d, "btnOK");
     };
+    // The button pressed for the double click is released over the dialog.
+    w->Control().MouseDownFlag = w->Control().MouseIsDown = true;
     w->Control().DoubleClickOn(*img);
+    EXPECT_FALSE(w->Control().MouseDownFlag) << "moves after the dialog would go on selecting";
     EXPECT_EQ(attempts, 1);
     EXPECT_EQ(Warnings(), std::vector<std::string>{"画像を選択してください"});
     auto stored = StoredOne<commands::TCbrdImg>(*w, 2);

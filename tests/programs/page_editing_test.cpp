@@ -230,7 +230,8 @@ TEST_F(PageEditingTest, WordColouredAndImageAltChangedThroughTheDialogs) {
         // The colour list has the focus: "9" is the basic red.
         ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *font, "sleep", "0.3", "type", "9"}));
         ASSERT_TRUE(Xdotool({"sleep", "0.3", "key", "Return"}));
-        ASSERT_TRUE(Xdotool({"sleep", "0.5", "key", "Right", "sleep", "0.3", "key", "ctrl+i"}));
+        // To the end of the line, away from the coloured word.
+        ASSERT_TRUE(Xdotool({"sleep", "0.5", "key", "End", "sleep", "0.3", "key", "ctrl+i"}));
         std::optional<std::string> list = WaitForWindow(env, "画像一覧", kWindowWait);
         ASSERT_TRUE(list) << "Ctrl+I opened no image list";
         ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *list, "sleep", "0.3", "type", "--delay", "100", "logo"}));

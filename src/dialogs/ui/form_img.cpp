@@ -34,13 +34,6 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 constexpr uint32_t kImageKinds = project::KindBit(project::TItemKind::Image);
 
-// An empty factory for a control without a project (nothing to choose).
-const project::TItemFactory& FactoryOf(const TElementTarget& target) {
-    static const project::TItemFactory none;
-    const view::THtmlControl* control = target.Control();
-    return control != nullptr && control->Factory != nullptr ? *control->Factory : none;
-}
-
 QSpinBox* PixelBox(QWidget* parent, const char* name) {
     auto* box = new QSpinBox(parent);
     box->setObjectName(name);
@@ -71,7 +64,7 @@ TFormImg::TFormImg(TElementTarget target, TImageCodes codes, QWidget* parent)
                    codes.insert == kImageButtonCodes.insert ? 48 : 7, true, parent),
       editor_(target, codes) {
     setObjectName("FormImg");
-    const project::TItemFactory& factory = FactoryOf(target);
+    const project::TItemFactory& factory = ProjectOf(target);
     auto* tabs = new QTabWidget(this);
     auto* main = new QWidget(tabs);
     auto* grid = new QGridLayout(main);
@@ -94,13 +87,8 @@ TFormImg::TFormImg(TElementTarget target, TImageCodes codes, QWidget* parent)
     form->addRow(U("揃え(&G)："), align_);
     sizeGiven_ = new QCheckBox(U("指定する(&I)"), main);
     sizeGiven_->setObjectName("CheckSize");
-    width_ = new TSizeBox("指定しない", main);
-    width_->setObjectName("SizeWidth");
-    height_ = new TSizeBox("指定しない", main);
-    height_->setObjectName("SizeHeight");
     form->addRow(U("表示ｻｲｽﾞ："), sizeGiven_);
-    form->addRow(U("幅(&W)："), width_);
-    form->addRow(U("高さ(&H)："), height_);
+    AddSizeRows(*form, main, width_, height_);
     borderGiven_ = new QCheckBox(U("指定する(&B)"), main);
     borderGiven_->setObjectName("CheckBorder");
     border_ = PixelBox(main, "EditBorder");
@@ -147,7 +135,7 @@ TFormImg::TFormImg(TElementTarget target, TImageCodes codes, QWidget* parent)
         ReadControls();
         if (!on) return;
         TImgValues& values = editor_.Values;
-        const project::TItemFactory& f = FactoryOf(editor_.Target());
+        const project::TItemFactory& f = ProjectOf(editor_.Target());
         const auto* image = dynamic_cast<const project::TItemImage*>(f.ItemById(values.ItemId));
         const auto info = image != nullptr ? platform::ImageInfoFromFile(image->GetSourcePath()) : std::nullopt;
         values.GiveSize(true, info ? info->width : 1, info ? info->height : 1);
@@ -166,14 +154,14 @@ TFormImg::TFormImg(TElementTarget target, TImageCodes codes, QWidget* parent)
 void TFormImg::PictureChosen() {
     const int32_t id = tree_->ChosenItem();
     if (id != 0 && id != shownItem_) {
-        const project::TItem* item = FactoryOf(editor_.Target()).ItemById(id);
+        const project::TItem* item = ProjectOf(editor_.Target()).ItemById(id);
         if (item != nullptr) alt_->setText(FromSjis(item->GetComment()));
         shownItem_ = id;
     }
     ShowPreview();
 }
 
-void TFormImg::ShowPreview() { ShowPicture(preview_, FactoryOf(editor_.Target()), tree_->ChosenItem()); }
+void TFormImg::ShowPreview() { ShowPicture(preview_, ProjectOf(editor_.Target()), tree_->ChosenItem()); }
 
 void TFormImg::ReadControls() {
     TImgValues& v = editor_.Values;

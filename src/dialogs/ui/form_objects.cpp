@@ -32,12 +32,6 @@ constexpr uint32_t kObjectKinds = project::KindBit(project::TItemKind::Image) |
                                   project::KindBit(project::TItemKind::Sound) |
                                   project::KindBit(project::TItemKind::File);
 
-const project::TItemFactory& FactoryOf(const TElementTarget& target) {
-    static const project::TItemFactory none;
-    const view::THtmlControl* control = target.Control();
-    return control != nullptr && control->Factory != nullptr ? *control->Factory : none;
-}
-
 QSpinBox* NumberBox(QWidget* parent, const char* name, int maximum) {
     auto* box = new QSpinBox(parent);
     box->setObjectName(name);
@@ -70,14 +64,9 @@ TFormEmbed::TFormEmbed(TElementTarget target, QWidget* parent)
     auto* form = new QFormLayout(main);
     mode_ = ItemsBox(main, "ComboType", ObjectModeItems());
     form->addRow(U("ﾀｲﾌﾟ(&T)："), mode_);
-    tree_ = new TItemTree(FactoryOf(target), kObjectKinds, main);
+    tree_ = new TItemTree(ProjectOf(target), kObjectKinds, main);
     form->addRow(U("ｿｰｽ(&S)："), tree_);
-    width_ = new TSizeBox("指定しない", main);
-    width_->setObjectName("SizeWidth");
-    height_ = new TSizeBox("指定しない", main);
-    height_->setObjectName("SizeHeight");
-    form->addRow(U("幅(&W)："), width_);
-    form->addRow(U("高さ(&H)："), height_);
+    AddSizeRows(*form, main, width_, height_);
     tabs->addTab(main, U("ｵﾌﾞｼﾞｪｸﾄ"));
     params_ = new TParamPage(tabs);
     tabs->addTab(params_, U("ﾊﾟﾗﾒｰﾀ"));
@@ -126,7 +115,7 @@ TFormApplet::TFormApplet(TElementTarget target, QWidget* parent)
     auto* tabs = new QTabWidget(this);
     auto* main = new QWidget(tabs);
     auto* form = new QFormLayout(main);
-    tree_ = new TItemTree(FactoryOf(target), kObjectKinds, main);
+    tree_ = new TItemTree(ProjectOf(target), kObjectKinds, main);
     form->addRow(U("ｿｰｽ(&S)："), tree_);
     alt_ = new QLineEdit(main);
     alt_->setObjectName("EditAlt");
@@ -134,12 +123,7 @@ TFormApplet::TFormApplet(TElementTarget target, QWidget* parent)
     name_ = new QLineEdit(main);
     name_->setObjectName("EditName");
     form->addRow(U("名前(&N)："), name_);
-    width_ = new TSizeBox("指定しない", main);
-    width_->setObjectName("SizeWidth");
-    height_ = new TSizeBox("指定しない", main);
-    height_->setObjectName("SizeHeight");
-    form->addRow(U("幅(&W)："), width_);
-    form->addRow(U("高さ(&H)："), height_);
+    AddSizeRows(*form, main, width_, height_);
     spaceGiven_ = new QCheckBox(U("指定する(&P)"), main);
     spaceGiven_->setObjectName("CheckSpace");
     vspace_ = NumberBox(main, "EditVSpace", kMaxPixels);
@@ -193,12 +177,7 @@ TFormMarquee::TFormMarquee(TElementTarget target, QWidget* parent)
     auto* form = new QFormLayout(main);
     align_ = ItemsBox(main, "ComboAlign", MarqueeAlignItems());
     form->addRow(U("揃え(&L)："), align_);
-    width_ = new TSizeBox("指定しない", main);
-    width_->setObjectName("SizeWidth");
-    height_ = new TSizeBox("指定しない", main);
-    height_->setObjectName("SizeHeight");
-    form->addRow(U("幅(&W)："), width_);
-    form->addRow(U("高さ(&H)："), height_);
+    AddSizeRows(*form, main, width_, height_);
     direction_ = ItemsBox(main, "ComboDirection", MarqueeDirectionItems());
     form->addRow(U("方向(&D)："), direction_);
     delay_ = NumberBox(main, "EditDelay", kMaxMarqueeNumber);

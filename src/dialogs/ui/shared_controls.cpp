@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "common/fileutil.h"
+#include "dialogs/element_target.h"
 #include "dialogs/ui/element_form.h"
 #include "platform/qt/qt_text.h"
 #include "platform/services.h"
@@ -24,6 +25,7 @@
 #include "project/items.h"
 #include "project/ui/item_models.h"
 #include "shell/settings.h"
+#include "view/html_control.h"
 
 namespace dialogs::ui {
 
@@ -36,6 +38,12 @@ QString U(const std::string& utf8) { return QString::fromStdString(utf8); }
 QColor ToQColor(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 int32_t FromQColor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
 }  // namespace
+
+const project::TItemFactory& ProjectOf(const TElementTarget& target) {
+    static const project::TItemFactory none;
+    const view::THtmlControl* control = target.Control();
+    return control != nullptr && control->Factory != nullptr ? *control->Factory : none;
+}
 
 TRunDialog& ChildDialogRunner() {
     static TRunDialog runner;
@@ -81,6 +89,15 @@ void TSizeBox::Show() {
     number_->setValue(value_.Number());
     number_->setVisible(value_.NumberShown());
     showing_ = false;
+}
+
+void AddSizeRows(QFormLayout& form, QWidget* parent, TSizeBox*& width, TSizeBox*& height) {
+    width = new TSizeBox("指定しない", parent);
+    width->setObjectName("SizeWidth");
+    height = new TSizeBox("指定しない", parent);
+    height->setObjectName("SizeHeight");
+    form.addRow(U("幅(&W)："), width);
+    form.addRow(U("高さ(&H)："), height);
 }
 
 // ---------------------------------------------------------------- colour list

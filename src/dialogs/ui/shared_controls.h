@@ -18,13 +18,22 @@ class QListWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QDialog;
+class QFormLayout;
 class QLabel;
 
 namespace project {
 class TItemFactory;
 }
 
+namespace dialogs {
+class TElementTarget;
+}
+
 namespace dialogs::ui {
+
+// The project the target's page belongs to; an empty one for a control
+// without a project (the item trees then offer nothing).
+const project::TItemFactory& ProjectOf(const TElementTarget& target);
 
 // Runs a child dialog modally; tests put their own here to answer it.
 using TRunDialog = std::function<int(QDialog& dialog)>;
@@ -49,6 +58,10 @@ private:
     QSpinBox* number_;
     bool showing_ = false;
 };
+
+// The "幅(&W)：" and "高さ(&H)：" rows of size boxes ("SizeWidth",
+// "SizeHeight") on a form.
+void AddSizeRows(QFormLayout& form, QWidget* parent, TSizeBox*& width, TSizeBox*& height);
 
 // "標準", the 16 colours as swatches, "ｶｽﾀﾑ" (a colour picker).
 class TColorList : public QComboBox {

@@ -231,13 +231,14 @@ TEST_F(PageEditingTest, WordColouredAndImageAltChangedThroughTheDialogs) {
         ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *font, "sleep", "0.3", "type", "9"}));
         ASSERT_TRUE(Xdotool({"sleep", "0.3", "key", "Return"}));
         // To the end of the line, away from the coloured word.
-        ASSERT_TRUE(Xdotool({"sleep", "0.5", "key", "End", "sleep", "0.3", "key", "ctrl+i"}));
+        ASSERT_TRUE(Xdotool({"sleep", "0.5", "windowfocus", "--sync", *page, "key", "End", "sleep", "0.3", "key", "ctrl+i"}));
         std::optional<std::string> list = WaitForWindow(env, "画像一覧", kWindowWait);
-        ASSERT_TRUE(list) << "Ctrl+I opened no image list";
+        if (!list) ScreenshotPng(env, std::string(PAGOREEN_BINARY_DIR) + "/screenshots/pagoreen-image-list.png");
+        ASSERT_TRUE(list) << "Ctrl+I opened no image list: " << ::testing::PrintToString(WindowTitles(env));
         ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *list, "sleep", "0.3", "type", "--delay", "100", "logo"}));
         ASSERT_TRUE(Xdotool({"sleep", "0.3", "key", "Return"}));
         // The caret stands after the new image: back onto it.
-        ASSERT_TRUE(Xdotool({"sleep", "0.5", "key", "Left", "sleep", "0.3", "key", "ctrl+p"}));
+        ASSERT_TRUE(Xdotool({"sleep", "0.5", "windowfocus", "--sync", *page, "key", "Left", "sleep", "0.3", "key", "ctrl+p"}));
         std::optional<std::string> image = WaitForWindow(env, "画像", kWindowWait);
         ASSERT_TRUE(image) << "Ctrl+P opened no image dialog";
         ASSERT_TRUE(Xdotool({"windowfocus", "--sync", *image, "sleep", "0.3", "key", "ctrl+a"}));

@@ -337,14 +337,21 @@ void TFormHtml::SetAlignment(int align) {
     Execute(commands::cmRowAlign, params);
 }
 
+// After a dialog the editor takes the keys again and shows what changed.
+void TFormHtml::AfterDialog() {
+    if (retired_) return;
+    UpdateCommandStates();
+    box_->setFocus();
+}
+
 void TFormHtml::InsertMark() {
     if (host_.dialogs) host_.dialogs->NewMark(box_->Control());
-    UpdateCommandStates();
+    AfterDialog();
 }
 
 void TFormHtml::InsertTag(bool convert) {
     if (host_.dialogs) host_.dialogs->NewTag(box_->Control(), convert);
-    UpdateCommandStates();
+    AfterDialog();
 }
 
 void TFormHtml::InsertAndEdit(int code) {
@@ -363,7 +370,7 @@ bool TFormHtml::EditElement(document::TGlyph& element) {
     } catch (const std::exception& e) {
         platform::Services().questions->Warn(e.what());
     }
-    if (!retired_) UpdateCommandStates();
+    AfterDialog();
     return opened;
 }
 
@@ -390,7 +397,7 @@ void TFormHtml::InsertImage(bool imageButton) {
         params.Value = id;
         Execute(imageButton ? commands::cmInputInputImg : commands::cmInputImg, params);
     }
-    UpdateCommandStates();
+    AfterDialog();
 }
 
 // The lower left corner of the glyph at the caret, where the hidden menu
@@ -581,11 +588,11 @@ void TFormHtml::RunMenuCommand(int command) {
         case 134: InsertImage(true); return;
         case kCmdCharDialog:
             if (host_.dialogs) host_.dialogs->EditFont(box_->Control());
-            UpdateCommandStates();
+            AfterDialog();
             return;
         case kCmdCharGradient:
             if (host_.dialogs) host_.dialogs->EditGradient(box_->Control());
-            UpdateCommandStates();
+            AfterDialog();
             return;
         case kCmdLink: EditLink(); return;
         case 57: SearchDialog(false); return;

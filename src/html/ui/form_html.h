@@ -195,6 +195,7 @@ private:
     void InsertTag(bool convert);
     // Inserts an element with its defaults and opens its dialog for it.
     void InsertAndEdit(int code);
+    void AfterDialog();
     QPoint CaretCorner() const;
     void InsertHtmlFile();
     // "CSVから作成" and "CSVを作成": a file picked, errors shown.

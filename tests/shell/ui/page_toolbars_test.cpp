@@ -16,6 +16,7 @@
 #include "commands/command.h"
 #include "commands/command_codes.h"
 #include "common/convert.h"
+#include "dialogs/ui/shared_controls.h"
 #include "document/glyph.h"
 #include "html/ui/form_html.h"
 #include "html/ui/page_site.h"
@@ -253,6 +254,30 @@ TEST_F(PageToolbarsTest, FontBoxesSetNameAndSizeOfTheSelection) {
     page->RunMenuCommand(html::ui::kCmdUndo);
     EXPECT_EQ(Control().GetSelectionCharStyle().Size, 0);
     EXPECT_EQ(size->currentIndex(), 0) << "the box shows the restored size";
+}
+
+// The colour list: on with a selection, showing its colour ("標準", one of
+// the option's 16 colours or "ｶｽﾀﾑ"), and colouring it as one command.
+TEST_F(PageToolbarsTest, ColourListColoursTheSelection) {
+    dialogs::ui::TColorList* colors = main->PageToolbars()->FontColorBox();
+    ASSERT_NE(colors, nullptr);
+    EXPECT_FALSE(colors->isEnabled()) << "nothing selected";
+    Settings().toolCol[9] = 0x0000FF;  // red in the options' list
+    page->RunMenuCommand(html::ui::kCmdSelectAll);
+    ASSERT_TRUE(colors->isEnabled());
+    EXPECT_EQ(colors->currentIndex(), dialogs::kColorListDefault);
+    colors->setCurrentIndex(10);
+    EXPECT_EQ(Control().GetSelectionCharStyle().Color, 0x0000FF);
+    EXPECT_EQ(Control().Commands->Position(), 1);
+    page->RunMenuCommand(html::ui::kCmdUndo);
+    EXPECT_EQ(Control().GetSelectionCharStyle().Color, -1);
+    EXPECT_EQ(colors->currentIndex(), dialogs::kColorListDefault) << "the list shows the restored colour";
+    // A colour outside the 16 shows as "ｶｽﾀﾑ".
+    commands::TCommandParams params;
+    params.Value = 0x123456;
+    ASSERT_TRUE(page->Execute(commands::cmFontColor, params));
+    page->UpdateCommandStates();
+    EXPECT_EQ(colors->currentIndex(), dialogs::kColorListCustom);
 }
 
 // The four table submenus are on exactly when one of their items is.

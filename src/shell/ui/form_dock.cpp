@@ -210,8 +210,7 @@ TFormHtml* TFormDock::NewPageWindow() {
     };
     host.ftpHtmlOnly = [] { return Settings().ftpHtmlOnly; };
     if (main_) host.registry = &main_->Registry();
-    if (!dialogs_) dialogs_ = std::make_unique<dialogs::ui::TElementDialogs>(this);
-    host.dialogs = dialogs_.get();
+    host.dialogs = &ElementDialogs();
     host.noImgList = [] { return Settings().noImgList; };
     host.paragraphMenu = [this](const QPoint& global) {
         if (menus_ && menus_->ParagraphMenu()) menus_->ParagraphMenu()->popup(global);
@@ -222,6 +221,11 @@ TFormHtml* TFormDock::NewPageWindow() {
     auto* window = new TFormHtml(std::move(host), this);
     window->hide();
     return window;
+}
+
+dialogs::ui::TElementDialogs& TFormDock::ElementDialogs() {
+    if (!dialogs_) dialogs_ = std::make_unique<dialogs::ui::TElementDialogs>(this);
+    return *dialogs_;
 }
 
 TFormHtml* TFormDock::CreatePageWindow(int32_t itemId) {

@@ -95,6 +95,8 @@ public:
     void ApplyShortcuts();
     // Menus, buttons and captions after the active page or its states changed.
     void RefreshActivePage();
+    // The element dialogs the page windows open (tests answer them).
+    dialogs::ui::TElementDialogs& ElementDialogs();
 
 signals:
     // The set of pages or the active page changed.

@@ -20,6 +20,7 @@
 
 #include "commands/command.h"
 #include "document/glyph.h"
+#include "dialogs/ui/element_dialogs_ui.h"
 #include "html/ui/form_html.h"
 #include "html/html_import.h"
 #include "html/ui/page_site.h"
@@ -232,9 +233,16 @@ TEST_F(FormDockTest, PageMenusStandInTheMenuBarAndFollowTheActivePage) {
     page->RunMenuCommand(html::ui::kCmdSelectAll);
     EXPECT_TRUE(copy->isEnabled());
 
-    // The menu item runs on the active page.
+    // The menu item runs on the active page: the new rule's dialog opens
+    // for it (cancelled here, the rule stays).
+    std::vector<std::string> dialogs;
+    dock->ElementDialogs().runDialog = [&dialogs](QDialog& d) {
+        dialogs.push_back(d.windowTitle().toStdString());
+        return int(QDialog::Rejected);
+    };
     page->Control().CollapseSelection();
     rule->trigger();
+    EXPECT_EQ(dialogs, std::vector<std::string>{"水平線"});
     EXPECT_TRUE(page->Control().PageChanged);
     EXPECT_TRUE(dock->PageAction(html::ui::kCmdUndo)->isEnabled());
 

@@ -1,6 +1,21 @@
 # Servers of the whole-process mirror benchmarks (sourced by mirror_small.sh
-# and mirror_tls.sh; not a benchmark itself). Expect $work (a folder of the
-# run) and the array pids (processes to stop at the end).
+# and mirror_tls.sh; not a benchmark itself). Expects $root and $bench_name;
+# makes $work (a folder of the run), the array pids (processes to stop at
+# the end), $rounds, and the 300-file site of both benchmarks.
+
+work=$(mktemp -d "/tmp/bench-$bench_name-XXXXXX")
+chmod 755 "$work"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -- "-$p" 2>/dev/null || kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+rounds=${MIRROR_ROUNDS:-5}
+
+make_site() { rm -rf "$1"; /usr/bin/python3 "$root/bench/mirror_site.py" make "$1" 300 16 64; }
+touch_site() { /usr/bin/python3 "$root/bench/mirror_site.py" touch "$1"; }
 
 free_port() { /usr/bin/python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1])'; }
 now() { date +%s.%N; }

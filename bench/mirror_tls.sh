@@ -21,20 +21,7 @@ build=${1:-$root/build}
 cmake --build "$build" --target skyferry >/dev/null
 program="$build/skyferry"
 
-work=$(mktemp -d /tmp/bench-tls-XXXXXX)
-chmod 755 "$work"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -- "-$p" 2>/dev/null || kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-rounds=${MIRROR_ROUNDS:-5}
-
-make_site() { rm -rf "$1"; /usr/bin/python3 "$root/bench/mirror_site.py" make "$1" 300 16 64; }
-touch_site() { /usr/bin/python3 "$root/bench/mirror_site.py" touch "$1"; }
-
+bench_name=tls
 source "$root/bench/mirror_servers.bash"
 
 # A CA, and a server certificate for 127.0.0.1 that it signs.
